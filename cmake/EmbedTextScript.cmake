@@ -1,0 +1,6 @@
+file(READ ${SOURCE} content)
+string(FIND "${content}" ")EMBEDDED\"" clash)
+if(NOT clash EQUAL -1)
+  message(FATAL_ERROR "${SOURCE} contains the raw-string delimiter")
+endif()
+file(WRITE ${OUTPUT} "#include <string_view>\nextern const std::string_view ${NAME};\nconst std::string_view ${NAME} = R\"EMBEDDED(${content})EMBEDDED\";\n")

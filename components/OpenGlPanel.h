@@ -1,0 +1,57 @@
+// A panel that turns its own window into a double-buffered OpenGL surface,
+// drawn from the application's idle loop through its glDraw event.
+#pragma once
+
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "WinApi.h"
+
+class TOpenGlBasePanel : public TPanel {
+public:
+    explicit TOpenGlBasePanel(TComponent* owner);
+    ~TOpenGlBasePanel() override;
+
+    // Published events with direct storage.
+    TNotifyEvent glDraw;
+    TNotifyEvent FullScreen;
+    // The key-down event inherited from the windowed control, under the name
+    // layouts store it by.
+    TKeyEvent& Onkeydown = FOnKeyDown;
+
+    // Claims a pixel format and a rendering context for the panel's window,
+    // sets the fixed GL state and the projection, and takes over the
+    // application's idle event.
+    virtual void InitGl();
+
+    // The application's idle handler once InitGl has run.
+    void IdleHandler(TObject* sender, bool& done);
+
+    HDC DeviceContext() const { return FDC; }
+    HGLRC RenderingContext() const { return FRC; }
+
+    const TClassInfo& ClassInfo() const override;
+    static const TClassInfo& StaticClassInfo();
+
+protected:
+    void Paint() override;
+    void Resize() override;
+
+private:
+    HGLRC FRC = nullptr;
+    HDC FDC = nullptr;
+    TApplication* FApplication = nullptr;
+};
+
+class TOpenGlPanel : public TOpenGlBasePanel {
+public:
+    explicit TOpenGlPanel(TComponent* owner);
+
+    // Chooses, at every repaint, outlined or filled polygons.
+    bool WireFrame = false;
+
+    const TClassInfo& ClassInfo() const override;
+    static const TClassInfo& StaticClassInfo();
+
+protected:
+    void Paint() override;
+};

@@ -1,0 +1,68 @@
+// Persistent objects and components: ownership, names and component state.
+#pragma once
+
+#include "Events.h"
+#include "TypeInfo.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TPersistent : public TObject {
+public:
+    // The published description of the most derived class.
+    virtual const TClassInfo& ClassInfo() const;
+    static const TClassInfo& StaticClassInfo();
+};
+
+enum class TComponentStateFlag : std::uint8_t { Loading = 1, Reading = 2, Designing = 4, Destroying = 8 };
+
+// An owner destroys what it owns. A component destroyed before its owner
+// takes itself out of the owner's list first.
+class TComponent : public TPersistent {
+public:
+    explicit TComponent(TComponent* owner);
+    ~TComponent() override;
+
+    TComponent(const TComponent&) = delete;
+    TComponent& operator=(const TComponent&) = delete;
+
+    TComponent* Owner() const { return FOwner; }
+    const std::vector<TComponent*>& Components() const { return FComponents; }
+    int ComponentCount() const { return static_cast<int>(FComponents.size()); }
+    TComponent* FindComponent(const std::string& name) const;
+
+    const std::string& Name() const { return FName; }
+    // Names are identifiers and unique among the components of one owner.
+    virtual void SetName(const std::string& name);
+
+    bool HasState(TComponentStateFlag flag) const { return (FComponentState & static_cast<std::uint8_t>(flag)) != 0; }
+    void SetState(TComponentStateFlag flag, bool on);
+    // True while the component is being edited in a form designer; a host or test sets it.
+    bool IsDesigning() const { return HasState(TComponentStateFlag::Designing); }
+    void SetDesigning(bool designing);
+
+    void InsertComponent(TComponent* component);
+    void RemoveComponent(TComponent* component);
+    // Destroys every owned component, the last inserted first.
+    void DestroyComponents();
+
+    // Called once a layout has been read completely.
+    virtual void Loaded();
+
+    const TClassInfo& ClassInfo() const override;
+    static const TClassInfo& StaticClassInfo();
+
+protected:
+    // Sent to the owner (and its owner's components) when a component goes,
+    // so references to it can be dropped.
+    virtual void Notification(TComponent* component, bool removing);
+
+private:
+    TComponent* FOwner = nullptr;
+    std::vector<TComponent*> FComponents;
+    std::string FName;
+    std::uint8_t FComponentState = 0;
+};
+
+bool IsValidIdent(const std::string& name);

@@ -1,0 +1,25 @@
+// The published-property descriptions that controls share. Each concrete
+// class lists the ones it publishes, in its own order.
+#pragma once
+
+#include "Controls.h"
+#include "TypeInfo.h"
+
+#include <optional>
+
+namespace ControlProperties {
+TPropertyInfo Left();
+TPropertyInfo Top();
+TPropertyInfo Width();
+TPropertyInfo Height();
+TPropertyInfo Cursor();
+TPropertyInfo Align();
+TPropertyInfo Caption();
+TPropertyInfo Color(std::optional<TColor> defaultColor);
+// Font is written as Font.Charset, Font.Color, ... whenever stored says so.
+TPropertyInfo Font(std::function<bool(const TControl&)> stored);
+TPropertyInfo ParentFont();
+TPropertyInfo Visible(bool defaultVisible);
+TPropertyInfo TabOrder();
+TPropertyInfo OnResize();
+}

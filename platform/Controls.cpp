@@ -1,0 +1,401 @@
+#include "Controls.h"
+
+#include "Messages.h"
+
+#include <algorithm>
+
+namespace {
+int MulDiv(int value, int multiplier, int divider)
+{
+    long long product = static_cast<long long>(value) * multiplier;
+    long long half = divider / 2;
+    return static_cast<int>(product >= 0 ? (product + half) / divider : (product - half) / divider);
+}
+}
+
+TControl::TControl(TComponent* owner)
+    : TComponent(owner)
+{
+    FFont.OnChange = [this] { FontChanged(); };
+}
+
+TControl::~TControl()
+{
+    FFont.OnChange = nullptr;
+    SetParent(nullptr);
+}
+
+void TControl::SetParent(TWinControl* parent)
+{
+    if (parent == FParent)
+        return;
+    if (FParent)
+        FParent->RemoveControl(this);
+    if (parent)
+        parent->InsertControl(this);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height)
+{
+    bool resized = width != FWidth || height != FHeight;
+    FLeft = left;
+    FTop = top;
+    FWidth = width;
+    FHeight = height;
+    if (resized)
+        Resize();
+    if (FParent && FAlign != TAlign::alNone)
+        FParent->Realign();
+}
+
+void TControl::SetVisible(bool visible)
+{
+    FVisible = visible;
+    if (FParent)
+        FParent->Realign();
+}
+
+void TControl::SetCursor(TCursor cursor) { FCursor = cursor; }
+
+void TControl::SetCaption(const std::string& caption)
+{
+    if (caption != FCaption) {
+        FCaption = caption;
+        Invalidate();
+    }
+}
+
+void TControl::SetColor(TColor color)
+{
+    if (color != FColor) {
+        FColor = color;
+        Invalidate();
+    }
+}
+
+void TControl::SetParentFont(bool parentFont)
+{
+    FParentFont = parentFont;
+    if (parentFont)
+        ParentFontChanged();
+}
+
+void TControl::SetAlign(TAlign align)
+{
+    FAlign = align;
+    if (FParent)
+        FParent->Realign();
+}
+
+void TControl::ParentFontChanged()
+{
+    if (!FParentFont || !FParent)
+        return;
+    // Taking the parent's font is not a change of our own: ParentFont stays set.
+    FFont.OnChange = nullptr;
+    FFont.Assign(FParent->Font());
+    FFont.OnChange = [this] { FontChanged(); };
+    FontChanged();
+    FParentFont = true;
+}
+
+void TControl::FontChanged()
+{
+    FParentFont = false;
+    Invalidate();
+}
+
+void TControl::Resize() { OnResize(this); }
+
+void TControl::ScaleBy(int multiplier, int divider)
+{
+    if (!FParentFont)
+        FFont.SetHeight(MulDiv(FFont.Height(), multiplier, divider));
+    SetBounds(MulDiv(FLeft, multiplier, divider), MulDiv(FTop, multiplier, divider), MulDiv(FWidth, multiplier, divider),
+        MulDiv(FHeight, multiplier, divider));
+}
+
+void TControl::Invalidate() {}
+
+const TClassInfo& TControl::StaticClassInfo()
+{
+    // Controls publish nothing themselves: each concrete class publishes
+    // the properties it offers, in its own order.
+    static const TClassInfo info { "TControl", &TComponent::StaticClassInfo(), nullptr, {}, {}, {} };
+    return info;
+}
+
+const TClassInfo& TControl::ClassInfo() const { return StaticClassInfo(); }
+
+TWinControl::TWinControl(TComponent* owner)
+    : TControl(owner)
+{
+}
+
+TWinControl::~TWinControl()
+{
+    // Child controls go with their parent, before its window, whoever owns them.
+    while (!FControls.empty()) {
+        TControl* child = FControls.back();
+        RemoveControl(child);
+        delete child;
+    }
+    DestroyHandle();
+}
+
+HWND TWinControl::Handle()
+{
+    if (!FHandle)
+        CreateHandle();
+    return FHandle;
+}
+
+void TWinControl::SetParentWindow(HWND window)
+{
+    if (window == FParentWindow)
+        return;
+    DestroyHandle();
+    FParentWindow = window;
+}
+
+void TWinControl::InsertControl(TControl* control)
+{
+    FControls.push_back(control);
+    control->FParent = this;
+    control->ParentFontChanged();
+    auto* windowed = dynamic_cast<TWinControl*>(control);
+    if (windowed && FHandle)
+        windowed->Handle();
+    Realign();
+}
+
+void TWinControl::RemoveControl(TControl* control)
+{
+    auto it = std::find(FControls.begin(), FControls.end(), control);
+    if (it == FControls.end())
+        return;
+    FControls.erase(it);
+    control->FParent = nullptr;
+    if (auto* windowed = dynamic_cast<TWinControl*>(control))
+        windowed->DestroyHandle();
+    Realign();
+}
+
+TWindowParams TWinControl::CreateParams()
+{
+    TWindowParams params;
+    params.Left = FLeft;
+    params.Top = FTop;
+    params.Width = std::max(1, FWidth);
+    params.Height = std::max(1, FHeight);
+    params.Background = ColorToRgb(Color());
+    params.Title = Caption();
+    return params;
+}
+
+void TWinControl::CreateHandle()
+{
+    TWindowParams params = CreateParams();
+    if (!IsTopLevel()) {
+        if (!Parent() && !FParentWindow)
+            throw EInvalidOperation(FormatMessage(TMessageId::NoParentWindow, Name()));
+        params.Parent = Parent() ? Parent()->Handle() : FParentWindow;
+    }
+    TWindowSystem& ws = WindowSystem();
+    FHandle = ws.CreateWindow(params, this);
+    if (!FHandle)
+        throw EWindowSystemError(FormatMessage(TMessageId::WindowCreationFailed, Name()));
+    if (Cursor() != crDefault)
+        ws.SetWindowCursor(FHandle, Cursor());
+    for (TControl* child : FControls)
+        if (auto* windowed = dynamic_cast<TWinControl*>(child))
+            windowed->Handle();
+    if (!IsTopLevel() && Visible())
+        ws.ShowWindow(FHandle, true);
+    // The window has its size now, as if it had just been resized.
+    Resize();
+}
+
+void TWinControl::DestroyHandle()
+{
+    if (!FHandle)
+        return;
+    for (TControl* child : FControls)
+        if (auto* windowed = dynamic_cast<TWinControl*>(child))
+            windowed->DestroyHandle();
+    HWND handle = FHandle;
+    FHandle = nullptr;
+    WindowSystem().DestroyWindow(handle);
+}
+
+void TWinControl::SetBounds(int left, int top, int width, int height)
+{
+    bool resized = width != FWidth || height != FHeight;
+    bool moved = left != FLeft || top != FTop;
+    FLeft = left;
+    FTop = top;
+    FWidth = width;
+    FHeight = height;
+    if (FHandle && (resized || moved))
+        WindowSystem().SetWindowBounds(FHandle, left, top, std::max(1, width), std::max(1, height));
+    if (resized) {
+        if (FHandle)
+            Resize();
+        Realign();
+    }
+    if (Parent() && Align() != TAlign::alNone)
+        Parent()->Realign();
+}
+
+void TWinControl::SetVisible(bool visible)
+{
+    if (visible == Visible())
+        return;
+    TControl::SetVisible(visible);
+    if (FHandle && !IsTopLevel())
+        WindowSystem().ShowWindow(FHandle, visible);
+}
+
+void TWinControl::SetCursor(TCursor cursor)
+{
+    TControl::SetCursor(cursor);
+    if (FHandle)
+        WindowSystem().SetWindowCursor(FHandle, cursor);
+}
+
+void TWinControl::SetColor(TColor color)
+{
+    if (FHandle && color != Color())
+        WindowSystem().SetWindowBackground(FHandle, ColorToRgb(color));
+    TControl::SetColor(color);
+}
+
+void TWinControl::ScaleBy(int multiplier, int divider)
+{
+    TControl::ScaleBy(multiplier, divider);
+    for (TControl* child : FControls)
+        child->ScaleBy(multiplier, divider);
+}
+
+void TWinControl::Invalidate()
+{
+    if (FHandle)
+        WindowSystem().InvalidateWindow(FHandle);
+}
+
+void TWinControl::FontChanged()
+{
+    TControl::FontChanged();
+    for (TControl* child : FControls)
+        child->ParentFontChanged();
+}
+
+void TWinControl::Realign()
+{
+    if (FAligning)
+        return;
+    FAligning = true;
+    AlignControls();
+    FAligning = false;
+}
+
+void TWinControl::AlignControls()
+{
+    TRect free = ClientRect();
+    auto place = [&](TAlign align) {
+        for (TControl* c : FControls) {
+            if (c->Align() != align || !c->Visible())
+                continue;
+            switch (align) {
+            case TAlign::alTop:
+                c->SetBounds(free.Left, free.Top, free.Width(), c->Height());
+                free.Top += c->Height();
+                break;
+            case TAlign::alBottom:
+                c->SetBounds(free.Left, free.Bottom - c->Height(), free.Width(), c->Height());
+                free.Bottom -= c->Height();
+                break;
+            case TAlign::alLeft:
+                c->SetBounds(free.Left, free.Top, c->Width(), free.Height());
+                free.Left += c->Width();
+                break;
+            case TAlign::alRight:
+                c->SetBounds(free.Right - c->Width(), free.Top, c->Width(), free.Height());
+                free.Right -= c->Width();
+                break;
+            case TAlign::alClient:
+                c->SetBounds(free.Left, free.Top, std::max(0, free.Width()), std::max(0, free.Height()));
+                break;
+            case TAlign::alNone:
+                break;
+            }
+        }
+    };
+    for (TAlign align : { TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient })
+        place(align);
+}
+
+void TWinControl::KeyDown(std::uint16_t& key, TShiftState shift) { FOnKeyDown(this, key, shift); }
+
+void TWinControl::KeyUp(std::uint16_t& key, TShiftState shift) { FOnKeyUp(this, key, shift); }
+
+void TWinControl::WindowPaint() { PaintWindow(); }
+
+void TWinControl::PaintWindow() {}
+
+void TWinControl::WindowConfigured(int left, int top, int width, int height)
+{
+    bool resized = width != FWidth || height != FHeight;
+    FLeft = left;
+    FTop = top;
+    FWidth = width;
+    FHeight = height;
+    if (resized) {
+        Resize();
+        Realign();
+    }
+}
+
+void TWinControl::WindowCloseRequested() {}
+
+void TWinControl::WindowKeyDown(std::uint16_t key, std::uint8_t shift) { KeyDown(key, shift); }
+
+void TWinControl::WindowKeyUp(std::uint16_t key, std::uint8_t shift) { KeyUp(key, shift); }
+
+const TClassInfo& TWinControl::StaticClassInfo()
+{
+    static const TClassInfo info { "TWinControl", &TControl::StaticClassInfo(), nullptr, {}, {}, {} };
+    return info;
+}
+
+const TClassInfo& TWinControl::ClassInfo() const { return StaticClassInfo(); }
+
+TCustomControl::TCustomControl(TComponent* owner)
+    : TWinControl(owner)
+{
+}
+
+void TCustomControl::Paint() {}
+
+void TCustomControl::PaintWindow()
+{
+    FCanvas.SetHandle(Handle());
+    FCanvas.Font.Assign(Font());
+    FCanvas.Pen = TPen {};
+    FCanvas.Brush = TBrush { Color(), TBrushStyle::bsSolid };
+    try {
+        Paint();
+    } catch (...) {
+        FCanvas.SetHandle(nullptr);
+        throw;
+    }
+    FCanvas.SetHandle(nullptr);
+}
+
+const TClassInfo& TCustomControl::StaticClassInfo()
+{
+    static const TClassInfo info { "TCustomControl", &TWinControl::StaticClassInfo(), nullptr, {}, {}, {} };
+    return info;
+}
+
+const TClassInfo& TCustomControl::ClassInfo() const { return StaticClassInfo(); }

@@ -1,0 +1,192 @@
+// Controls: geometry, parent, visibility, cursor, caption, colour, font,
+// alignment; windowed controls with their window handle; custom controls that paint.
+#pragma once
+
+#include "Classes.h"
+#include "Graphics.h"
+#include "WindowSystem.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The cursor table: 0 the default cursor, -1 no cursor at all.
+using TCursor = std::int16_t;
+constexpr TCursor crDefault = 0;
+constexpr TCursor crNone = -1;
+constexpr TCursor crArrow = -2;
+constexpr TCursor crCross = -3;
+constexpr TCursor crIBeam = -4;
+constexpr TCursor crSizeNESW = -6;
+constexpr TCursor crSizeNS = -7;
+constexpr TCursor crSizeNWSE = -8;
+constexpr TCursor crSizeWE = -9;
+constexpr TCursor crUpArrow = -10;
+constexpr TCursor crHourGlass = -11;
+constexpr TCursor crNo = -18;
+constexpr TCursor crHandPoint = -21;
+
+enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+class TWinControl;
+
+class TControl : public TComponent {
+public:
+    explicit TControl(TComponent* owner);
+    ~TControl() override;
+
+    TWinControl* Parent() const { return FParent; }
+    virtual void SetParent(TWinControl* parent);
+
+    int Left() const { return FLeft; }
+    int Top() const { return FTop; }
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    void SetLeft(int left) { SetBounds(left, FTop, FWidth, FHeight); }
+    void SetTop(int top) { SetBounds(FLeft, top, FWidth, FHeight); }
+    void SetWidth(int width) { SetBounds(FLeft, FTop, width, FHeight); }
+    void SetHeight(int height) { SetBounds(FLeft, FTop, FWidth, height); }
+    virtual void SetBounds(int left, int top, int width, int height);
+    TRect BoundsRect() const { return TRect { FLeft, FTop, FLeft + FWidth, FTop + FHeight }; }
+    virtual TRect ClientRect() const { return TRect { 0, 0, FWidth, FHeight }; }
+
+    bool Visible() const { return FVisible; }
+    virtual void SetVisible(bool visible);
+    TCursor Cursor() const { return FCursor; }
+    virtual void SetCursor(TCursor cursor);
+    const std::string& Caption() const { return FCaption; }
+    virtual void SetCaption(const std::string& caption);
+    TColor Color() const { return FColor; }
+    virtual void SetColor(TColor color);
+    TFont& Font() { return FFont; }
+    const TFont& Font() const { return FFont; }
+    bool ParentFont() const { return FParentFont; }
+    void SetParentFont(bool parentFont);
+    TAlign Align() const { return FAlign; }
+    void SetAlign(TAlign align);
+
+    TNotifyEvent OnResize;
+
+    // Scales geometry and font from the resolution the layout was made at.
+    virtual void ScaleBy(int multiplier, int divider);
+    virtual void Invalidate();
+
+    const TClassInfo& ClassInfo() const override;
+    static const TClassInfo& StaticClassInfo();
+
+protected:
+    // Called when the control's size has changed (and when its window first
+    // gets its size); raises OnResize.
+    virtual void Resize();
+    virtual void FontChanged();
+    // The parent's font changed; a control that takes its parent's font follows.
+    void ParentFontChanged();
+
+    int FLeft = 0;
+    int FTop = 0;
+    int FWidth = 0;
+    int FHeight = 0;
+
+private:
+    TWinControl* FParent = nullptr;
+    bool FVisible = true;
+    TCursor FCursor = crDefault;
+    std::string FCaption;
+    TColor FColor = clBtnFace;
+    TFont FFont;
+    bool FParentFont = true;
+    TAlign FAlign = TAlign::alNone;
+
+    friend class TWinControl;
+};
+
+// A control with a window of its own, created on demand.
+class TWinControl : public TControl, protected IWindowEventSink {
+public:
+    explicit TWinControl(TComponent* owner);
+    ~TWinControl() override;
+
+    // The window handle, creating the window (and the parent's, first) if it
+    // does not exist yet. Raises EInvalidOperation "Control '%s' has no parent
+    // window" where there is neither a parent nor a parent window.
+    HWND Handle();
+    bool HandleAllocated() const { return FHandle != nullptr; }
+    // A window outside this widget layer to host the control in.
+    HWND ParentWindow() const { return FParentWindow; }
+    void SetParentWindow(HWND window);
+
+    const std::vector<TControl*>& Controls() const { return FControls; }
+    int ControlCount() const { return static_cast<int>(FControls.size()); }
+    void InsertControl(TControl* control);
+    void RemoveControl(TControl* control);
+
+    int TabOrder() const { return FTabOrder; }
+    void SetTabOrder(int order) { FTabOrder = order; }
+
+    void SetBounds(int left, int top, int width, int height) override;
+    void SetVisible(bool visible) override;
+    void SetCursor(TCursor cursor) override;
+    void SetColor(TColor color) override;
+    void ScaleBy(int multiplier, int divider) override;
+    void Invalidate() override;
+    void FontChanged() override;
+    // Lays out the children that have an Align other than alNone.
+    void Realign();
+    // Hands a key to the control as if it had been pressed while it had the focus.
+    void PerformKeyDown(std::uint16_t& key, TShiftState shift) { KeyDown(key, shift); }
+
+    const TClassInfo& ClassInfo() const override;
+    static const TClassInfo& StaticClassInfo();
+
+protected:
+    virtual void CreateHandle();
+    virtual void DestroyHandle();
+    virtual TWindowParams CreateParams();
+    // Top-level windows (forms) have no parent window and need none.
+    virtual bool IsTopLevel() const { return false; }
+
+    // Keyboard: raises the stored key-down event.
+    virtual void KeyDown(std::uint16_t& key, TShiftState shift);
+    virtual void KeyUp(std::uint16_t& key, TShiftState shift);
+    // The key-down event storage; published under whatever name a subclass chooses.
+    TKeyEvent FOnKeyDown;
+    TKeyEvent FOnKeyUp;
+
+    // IWindowEventSink
+    void WindowPaint() override;
+    void WindowConfigured(int left, int top, int width, int height) override;
+    void WindowCloseRequested() override;
+    void WindowKeyDown(std::uint16_t key, std::uint8_t shift) override;
+    void WindowKeyUp(std::uint16_t key, std::uint8_t shift) override;
+
+    // Painting entry for subclasses with a canvas.
+    virtual void PaintWindow();
+
+private:
+    void AlignControls();
+
+    HWND FHandle = nullptr;
+    HWND FParentWindow = nullptr;
+    std::vector<TControl*> FControls;
+    int FTabOrder = -1;
+    bool FAligning = false;
+};
+
+// A windowed control that paints itself on a canvas.
+class TCustomControl : public TWinControl {
+public:
+    explicit TCustomControl(TComponent* owner);
+
+    TCanvas& Canvas() { return FCanvas; }
+
+    const TClassInfo& ClassInfo() const override;
+    static const TClassInfo& StaticClassInfo();
+
+protected:
+    virtual void Paint();
+    void PaintWindow() override;
+
+private:
+    TCanvas FCanvas;
+};

@@ -1,0 +1,275 @@
+#include "Forms.h"
+
+#include "ControlProperties.h"
+#include "LayoutReader.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+TForm::TForm(TComponent* owner)
+    : TWinControl(owner)
+{
+    TControl::SetVisible(false);
+    SetParentFont(false);
+    SetBounds(0, 0, 320, 240);
+}
+
+TForm::~TForm() { OnDestroy(this); }
+
+void TForm::LoadLayout(std::string_view layoutText) { ReadLayout(*this, layoutText); }
+
+void TForm::Show() { SetVisible(true); }
+
+void TForm::Hide() { SetVisible(false); }
+
+void TForm::Close()
+{
+    if (Application && Application->MainForm() == this)
+        Application->Terminate();
+    else
+        Hide();
+}
+
+void TForm::SetCaption(const std::string& caption)
+{
+    TControl::SetCaption(caption);
+    if (HandleAllocated())
+        WindowSystem().SetWindowTitle(Handle(), caption);
+}
+
+void TForm::SetVisible(bool visible)
+{
+    TControl::SetVisible(visible);
+    if (visible) {
+        WindowSystem().ShowWindow(Handle(), true);
+        OnShow(this);
+    } else if (HandleAllocated()) {
+        WindowSystem().ShowWindow(Handle(), false);
+    }
+}
+
+TRect TForm::ClientRect() const
+{
+    if (HandleAllocated())
+        return WindowSystem().WindowClientRect(const_cast<TForm*>(this)->Handle());
+    return TControl::ClientRect();
+}
+
+void TForm::Loaded()
+{
+    TWinControl::Loaded();
+    // Layouts record the resolution they were made at; the screen's may differ.
+    int screenPpi = WindowSystemConnected() ? WindowSystem().ScreenPixelsPerInch() : 96;
+    if (FPixelsPerInch > 0 && screenPpi != FPixelsPerInch) {
+        ScaleBy(screenPpi, FPixelsPerInch);
+        FPixelsPerInch = screenPpi;
+    }
+}
+
+namespace {
+TIconImage& ApplicationIcon()
+{
+    static TIconImage icon;
+    return icon;
+}
+}
+
+void TForm::SetApplicationIcon(const TIconImage& icon) { ApplicationIcon() = icon; }
+
+void TForm::CreateHandle()
+{
+    TWinControl::CreateHandle();
+    if (!ApplicationIcon().Pixels.empty())
+        WindowSystem().SetWindowIcon(Handle(), ApplicationIcon());
+}
+
+void TForm::WindowCloseRequested() { Close(); }
+
+void TForm::WindowKeyDown(std::uint16_t key, std::uint8_t shift)
+{
+    if (FKeyPreview || !FActiveControl) {
+        KeyDown(key, shift);
+        if (key == 0)
+            return;
+    }
+    if (FActiveControl)
+        FActiveControl->PerformKeyDown(key, shift);
+}
+
+void TForm::Notification(TComponent* component, bool removing)
+{
+    TWinControl::Notification(component, removing);
+    if (removing && component == FActiveControl)
+        FActiveControl = nullptr;
+}
+
+const TClassInfo& TForm::StaticClassInfo()
+{
+    static const TClassInfo info = [] {
+        namespace P = ControlProperties;
+        TClassInfo c;
+        c.Name = "TForm";
+        c.Parent = &TWinControl::StaticClassInfo();
+        c.Create = [](TComponent* owner) -> TComponent* { return new TForm(owner); };
+        c.Properties = {
+            P::Left(),
+            P::Top(),
+            P::Width(),
+            P::Height(),
+            P::Caption(),
+            P::Color(std::nullopt),
+            P::Font([](const TControl&) { return true; }),
+            BooleanProperty<TForm>(
+                "KeyPreview", [](const TForm& f) { return f.KeyPreview(); }, [](TForm& f, bool v) { f.SetKeyPreview(v); },
+                false),
+            BooleanProperty<TForm>(
+                "OldCreateOrder", [](const TForm& f) { return f.OldCreateOrder(); },
+                [](TForm& f, bool v) { f.SetOldCreateOrder(v); }),
+            [] {
+                TPropertyInfo ppi = IntegerProperty<TForm>(
+                    "PixelsPerInch", [](const TForm& f) { return f.PixelsPerInch(); },
+                    [](TForm& f, std::int64_t v) { f.SetPixelsPerInch(static_cast<int>(v)); });
+                ppi.MinValue = 1;
+                ppi.MaxValue = 4800;
+                return ppi;
+            }(),
+            IntegerProperty<TForm>(
+                "TextHeight", [](const TForm& f) { return f.TextHeight(); },
+                [](TForm& f, std::int64_t v) { f.SetTextHeight(static_cast<int>(v)); }),
+            P::OnResize(),
+            EventProperty<TForm, TNotifyEvent>("OnCreate", [](TForm& f) -> TNotifyEvent& { return f.OnCreate; }),
+            EventProperty<TForm, TNotifyEvent>("OnDestroy", [](TForm& f) -> TNotifyEvent& { return f.OnDestroy; }),
+            EventProperty<TForm, TKeyEvent>("OnKeyDown", [](TForm& f) -> TKeyEvent& { return f.OnKeyDown; }),
+            EventProperty<TForm, TNotifyEvent>("OnShow", [](TForm& f) -> TNotifyEvent& { return f.OnShow; }),
+        };
+        return c;
+    }();
+    return info;
+}
+
+const TClassInfo& TForm::ClassInfo() const { return StaticClassInfo(); }
+
+TApplication::TApplication(TComponent* owner)
+    : TComponent(owner)
+{
+}
+
+TApplication::~TApplication()
+{
+    OnIdle = nullptr;
+    DestroyComponents();
+    CloseWindowSystem();
+}
+
+void TApplication::Initialize()
+{
+    if (FTitle.empty()) {
+        if (FILE* f = std::fopen("/proc/self/comm", "r")) {
+            char name[64] = {};
+            if (std::fgets(name, sizeof name, f)) {
+                FTitle = name;
+                while (!FTitle.empty() && (FTitle.back() == '\n' || FTitle.back() == '\r'))
+                    FTitle.pop_back();
+            }
+            std::fclose(f);
+        }
+    }
+    WindowSystem();
+}
+
+template <class Action>
+void TApplication::Guarded(Action&& action)
+{
+    try {
+        action();
+    } catch (const Exception& error) {
+        HandleException(this, error);
+    } catch (const std::exception& error) {
+        HandleException(this, Exception(error.what()));
+    }
+}
+
+void TApplication::Run()
+{
+    if (FMainForm)
+        Guarded([this] { FMainForm->Show(); });
+    while (!FTerminated)
+        HandleMessage();
+}
+
+void TApplication::HandleMessage(int idleWaitLimitMs)
+{
+    TWindowSystem& ws = WindowSystem();
+    if (ws.EventsPending())
+        Guarded([&ws] { ws.DispatchNextEvent(); });
+    else
+        Idle(idleWaitLimitMs);
+}
+
+void TApplication::Idle(int waitLimitMs)
+{
+    bool done = true;
+    // A copy, so a handler may replace OnIdle (or clear it) while it runs.
+    TIdleEvent handler = OnIdle;
+    if (handler)
+        Guarded([&] { handler(this, done); });
+    if (done && !FTerminated)
+        WindowSystem().WaitForEvents(waitLimitMs);
+}
+
+void TApplication::ProcessMessages()
+{
+    TWindowSystem& ws = WindowSystem();
+    while (ws.EventsPending())
+        Guarded([&ws] { ws.DispatchNextEvent(); });
+}
+
+void TApplication::HandleException(TObject* sender, const Exception& error)
+{
+    (void)sender;
+    if (OnException) {
+        OnException(this, error);
+        return;
+    }
+    ShowException(error);
+}
+
+void TApplication::ShowException(const Exception& error)
+{
+    std::fprintf(stderr, "%s: %s\n", FTitle.empty() ? "error" : FTitle.c_str(), error.Message().c_str());
+    std::fflush(stderr);
+    if (WindowSystemConnected())
+        WindowSystem().ShowMessageWindow(FTitle, error.Message());
+}
+
+void TApplication::Notification(TComponent* component, bool removing)
+{
+    TComponent::Notification(component, removing);
+    if (removing && component == FMainForm)
+        FMainForm = nullptr;
+}
+
+const TClassInfo& TApplication::StaticClassInfo()
+{
+    static const TClassInfo info { "TApplication", &TComponent::StaticClassInfo(), nullptr, {}, {}, {} };
+    return info;
+}
+
+const TClassInfo& TApplication::ClassInfo() const { return StaticClassInfo(); }
+
+namespace {
+// The application object lives from before main to after it, like the
+// platform's global; destroying it destroys every form it owns.
+struct TApplicationLifetime {
+    TApplicationLifetime() { Application = new TApplication(nullptr); }
+    ~TApplicationLifetime()
+    {
+        delete Application;
+        Application = nullptr;
+    }
+};
+}
+
+TApplication* Application = nullptr;
+static TApplicationLifetime ApplicationLifetime;

@@ -1,0 +1,244 @@
+#include "Graphics.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+struct TSystemColor {
+    int Index;
+    TRgb Rgb;
+};
+
+// The light desktop theme's values.
+constexpr std::array<TSystemColor, 11> SystemColors { {
+    { 0, 0xC8C8C8 }, { 1, 0x000000 }, { 2, 0x99B4D1 }, { 5, 0xFFFFFF }, { 8, 0x000000 }, { 15, 0xF0F0F0 },
+    { 16, 0xA0A0A0 }, { 18, 0x000000 }, { 20, 0xFFFFFF }, { 21, 0x696969 }, { 22, 0xE3E3E3 },
+} };
+}
+
+TRgb ColorToRgb(TColor color)
+{
+    auto bits = static_cast<std::uint32_t>(color);
+    if (bits & 0x80000000u) {
+        int index = static_cast<int>(bits & 0xFFu);
+        for (const TSystemColor& s : SystemColors)
+            if (s.Index == index)
+                return s.Rgb;
+        return 0x000000;
+    }
+    return ((bits & 0xFFu) << 16) | (bits & 0xFF00u) | ((bits >> 16) & 0xFFu);
+}
+
+const std::vector<TIntegerIdent>& ColorIdents()
+{
+    static const std::vector<TIntegerIdent> idents {
+        { "clBlack", clBlack }, { "clMaroon", clMaroon }, { "clGreen", clGreen }, { "clOlive", clOlive },
+        { "clNavy", clNavy }, { "clPurple", clPurple }, { "clTeal", clTeal }, { "clGray", clGray },
+        { "clSilver", clSilver }, { "clRed", clRed }, { "clLime", clLime }, { "clYellow", clYellow },
+        { "clBlue", clBlue }, { "clFuchsia", clFuchsia }, { "clAqua", clAqua }, { "clWhite", clWhite },
+        { "clScrollBar", clScrollBar }, { "clBackground", clBackground }, { "clActiveCaption", clActiveCaption },
+        { "clWindow", clWindow }, { "clWindowText", clWindowText }, { "clBtnFace", clBtnFace },
+        { "clBtnShadow", clBtnShadow }, { "clBtnText", clBtnText }, { "clBtnHighlight", clBtnHighlight },
+        { "cl3DDkShadow", cl3DDkShadow }, { "cl3DLight", cl3DLight },
+    };
+    return idents;
+}
+
+const std::vector<TIntegerIdent>& CharsetIdents()
+{
+    static const std::vector<TIntegerIdent> idents {
+        { "ANSI_CHARSET", ANSI_CHARSET }, { "DEFAULT_CHARSET", DEFAULT_CHARSET },
+        { "SYMBOL_CHARSET", SYMBOL_CHARSET }, { "OEM_CHARSET", OEM_CHARSET },
+    };
+    return idents;
+}
+
+TFont::TFont() = default;
+
+void TFont::Changed()
+{
+    FHandle = nullptr;
+    if (OnChange)
+        OnChange();
+}
+
+void TFont::SetName(const std::string& name)
+{
+    if (name != FName) {
+        FName = name;
+        Changed();
+    }
+}
+
+void TFont::SetHeight(int height)
+{
+    if (height != FHeight) {
+        FHeight = height;
+        Changed();
+    }
+}
+
+int TFont::Size() const
+{
+    int pixels = FHeight < 0 ? -FHeight : FHeight;
+    return (pixels * 72 + FPixelsPerInch / 2) / FPixelsPerInch;
+}
+
+void TFont::SetSize(int points) { SetHeight(-(points * FPixelsPerInch + 36) / 72); }
+
+void TFont::SetColor(TColor color)
+{
+    if (color != FColor) {
+        FColor = color;
+        Changed();
+    }
+}
+
+void TFont::SetCharset(std::int32_t charset)
+{
+    if (charset != FCharset) {
+        FCharset = charset;
+        Changed();
+    }
+}
+
+void TFont::SetStyle(TFontStyles style)
+{
+    if (style != FStyle) {
+        FStyle = style;
+        Changed();
+    }
+}
+
+void TFont::Assign(const TFont& source)
+{
+    if (*this == source)
+        return;
+    FName = source.FName;
+    FHeight = source.FHeight;
+    FPixelsPerInch = source.FPixelsPerInch;
+    FColor = source.FColor;
+    FCharset = source.FCharset;
+    FStyle = source.FStyle;
+    Changed();
+}
+
+bool TFont::operator==(const TFont& other) const
+{
+    return FName == other.FName && FHeight == other.FHeight && FColor == other.FColor && FCharset == other.FCharset
+        && FStyle == other.FStyle && FPixelsPerInch == other.FPixelsPerInch;
+}
+
+TFontRequest TFont::Request() const
+{
+    TFontRequest request;
+    request.Name = FName;
+    // A positive height is the cell height; the characters take about 80% of it.
+    request.PixelHeight = std::max(1, FHeight < 0 ? -FHeight : (FHeight * 4 + 2) / 5);
+    request.Bold = FStyle & static_cast<TFontStyles>(TFontStyle::fsBold);
+    request.Italic = FStyle & static_cast<TFontStyles>(TFontStyle::fsItalic);
+    request.Underline = FStyle & static_cast<TFontStyles>(TFontStyle::fsUnderline);
+    request.StrikeOut = FStyle & static_cast<TFontStyles>(TFontStyle::fsStrikeOut);
+    return request;
+}
+
+TBackendFont* TFont::Handle() const
+{
+    if (!FHandle)
+        FHandle = WindowSystem().OpenFont(Request());
+    return FHandle;
+}
+
+const TClassInfo& TFont::StaticClassInfo()
+{
+    static const TClassInfo info = [] {
+        TClassInfo c;
+        c.Name = "TFont";
+        c.Parent = &TPersistent::StaticClassInfo();
+        TPropertyInfo charset = IntegerProperty<TFont>(
+            "Charset", [](const TFont& f) { return f.Charset(); },
+            [](TFont& f, std::int64_t v) { f.SetCharset(static_cast<std::int32_t>(v)); });
+        charset.MinValue = 0;
+        charset.MaxValue = 255;
+        charset.Idents = CharsetIdents();
+        c.Properties.push_back(charset);
+        TPropertyInfo color = IntegerProperty<TFont>(
+            "Color", [](const TFont& f) { return f.Color(); },
+            [](TFont& f, std::int64_t v) { f.SetColor(static_cast<TColor>(v)); });
+        color.Idents = ColorIdents();
+        c.Properties.push_back(color);
+        TPropertyInfo height = IntegerProperty<TFont>(
+            "Height", [](const TFont& f) { return f.Height(); },
+            [](TFont& f, std::int64_t v) { f.SetHeight(static_cast<int>(v)); });
+        height.MinValue = -4096;
+        height.MaxValue = 4096;
+        c.Properties.push_back(height);
+        c.Properties.push_back(StringProperty<TFont>(
+            "Name", [](const TFont& f) { return f.Name(); }, [](TFont& f, const std::string& v) { f.SetName(v); }));
+        TPropertyInfo style = SetProperty<TFont>(
+            "Style", { "fsBold", "fsItalic", "fsUnderline", "fsStrikeOut" },
+            [](const TFont& f) { return f.Style(); },
+            [](TFont& f, std::int64_t v) { f.SetStyle(static_cast<TFontStyles>(v)); });
+        // A font always records its style, [] included.
+        style.Stored = [](const TPersistent&) { return true; };
+        c.Properties.push_back(style);
+        return c;
+    }();
+    return info;
+}
+
+const TClassInfo& TFont::ClassInfo() const { return StaticClassInfo(); }
+
+void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
+{
+    if (!FHandle || x2 <= x1 || y2 <= y1)
+        return;
+    TWindowSystem& ws = WindowSystem();
+    if (Brush.Style == TBrushStyle::bsSolid)
+        ws.FillRect(FHandle, TRect { x1, y1, x2, y2 }, ColorToRgb(Brush.Color));
+    if (Pen.Style == TPenStyle::psClear)
+        return;
+    bool dashed = Pen.Style != TPenStyle::psSolid;
+    TRgb color = ColorToRgb(Pen.Color);
+    int right = x2 - 1;
+    int bottom = y2 - 1;
+    ws.DrawLine(FHandle, x1, y1, right, y1, color, Pen.Width, dashed);
+    ws.DrawLine(FHandle, right, y1, right, bottom, color, Pen.Width, dashed);
+    ws.DrawLine(FHandle, right, bottom, x1, bottom, color, Pen.Width, dashed);
+    ws.DrawLine(FHandle, x1, bottom, x1, y1, color, Pen.Width, dashed);
+}
+
+void TCanvas::FillRect(const TRect& rect)
+{
+    if (FHandle && Brush.Style == TBrushStyle::bsSolid)
+        WindowSystem().FillRect(FHandle, rect, ColorToRgb(Brush.Color));
+}
+
+void TCanvas::MoveTo(int x, int y)
+{
+    FPenX = x;
+    FPenY = y;
+}
+
+void TCanvas::LineTo(int x, int y)
+{
+    if (FHandle && Pen.Style != TPenStyle::psClear)
+        WindowSystem().DrawLine(FHandle, FPenX, FPenY, x, y, ColorToRgb(Pen.Color), Pen.Width, Pen.Style != TPenStyle::psSolid);
+    MoveTo(x, y);
+}
+
+void TCanvas::TextOut(int x, int y, const std::string& text)
+{
+    if (!FHandle || text.empty())
+        return;
+    TWindowSystem& ws = WindowSystem();
+    if (Brush.Style == TBrushStyle::bsSolid) {
+        TTextMetrics m = ws.MeasureText(Font.Handle(), text);
+        ws.FillRect(FHandle, TRect { x, y, x + m.Width, y + m.Height() }, ColorToRgb(Brush.Color));
+    }
+    ws.DrawText(FHandle, x, y, text, Font.Handle(), ColorToRgb(Font.Color()));
+}
+
+int TCanvas::TextWidth(const std::string& text) { return WindowSystem().MeasureText(Font.Handle(), text).Width; }
+
+int TCanvas::TextHeight(const std::string& text) { return WindowSystem().MeasureText(Font.Handle(), text).Height(); }

@@ -1,0 +1,43 @@
+// Every user-visible message text of the widget layer, in one table.
+#pragma once
+
+#include "SysUtils.h"
+
+#define WIDGET_LAYER_MESSAGES(X)                                                              \
+    X(NoParentWindow, "Control '%s' has no parent window")                                   \
+    X(CannotOpenDisplay, "Cannot open display '%s'")                                         \
+    X(DisplayConnectionLost, "Lost the connection to the X server on display '%s'")          \
+    X(WindowCreationFailed, "Cannot create a window for control '%s'")                       \
+    X(DuplicateComponentName, "A component named %s already exists")                         \
+    X(InvalidComponentName, "'%s' is not a valid component name")                            \
+    X(ClassNotFound, "Line %d: class %s of object %s not found")                              \
+    X(ClassNotRegisteredForWrite, "Class %s of object %s is not registered")                  \
+    X(UnknownProperty, "Line %d: object %s has no property %s")                               \
+    X(WrongValueKind, "Line %d: property %s.%s: %s")                                          \
+    X(UnknownIdentifier, "Line %d: property %s.%s: '%s' is not a valid value")                \
+    X(ValueOutOfRange, "Line %d: property %s.%s: %s is out of range")                         \
+    X(UnknownHandler, "Line %d: property %s.%s: the form has no method %s")                   \
+    X(HandlerTypeMismatch, "Line %d: property %s.%s: method %s does not fit this event")      \
+    X(UnterminatedString, "Line %d: unterminated string")                                    \
+    X(UnexpectedCharacter, "Line %d: unexpected character '%s'")                              \
+    X(SyntaxError, "Line %d: %s expected but %s found")                                       \
+    X(MissingEnd, "Line %d: object %s has no 'end'")                                         \
+    X(NestingTooDeep, "Line %d: objects nested deeper than %d")                               \
+    X(LayoutTooLarge, "Line %d: %s")                                                          \
+    X(RootClassMismatch, "Line %d: the layout describes %s of class %s, not %s")              \
+    X(FieldTypeMismatch, "Line %d: field %s of %s cannot hold an object of class %s")         \
+    X(LayoutReadFailed, "Error reading %s: %s")
+
+enum class TMessageId {
+#define WIDGET_LAYER_MESSAGE_ID(id, text) id,
+    WIDGET_LAYER_MESSAGES(WIDGET_LAYER_MESSAGE_ID)
+#undef WIDGET_LAYER_MESSAGE_ID
+};
+
+const char* MessageText(TMessageId id);
+
+template <class... Args>
+std::string FormatMessage(TMessageId id, const Args&... args)
+{
+    return Format(MessageText(id), args...);
+}

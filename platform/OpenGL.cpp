@@ -1,0 +1,30 @@
+#include "OpenGL.h"
+
+#include <cfenv>
+
+namespace {
+bool FloatingPointSetUp = false;
+
+// GL drivers and the panel's aspect ratio (a zero height divides by zero)
+// expect IEEE results, never a trap, from every floating-point operation.
+void MaskFloatingPointExceptions()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    unsigned short controlWord = GlStartupFpuControlWord;
+    asm volatile("fldcw %0" : : "m"(controlWord));
+    unsigned int mxcsr = 0;
+    asm volatile("stmxcsr %0" : "=m"(mxcsr));
+    mxcsr |= 0x1F80u; // the six SSE exception masks
+    asm volatile("ldmxcsr %0" : : "m"(mxcsr));
+#else
+    std::feholdexcept(nullptr);
+#endif
+    FloatingPointSetUp = true;
+}
+
+struct TGlStartup {
+    TGlStartup() { MaskFloatingPointExceptions(); }
+} GlStartup;
+}
+
+bool GlFloatingPointSetUp() { return FloatingPointSetUp; }

@@ -1,0 +1,13 @@
+// The OpenGL 1.1 and GLU binding. Linking it in also brings its start-up
+// section: floating-point exceptions masked for the whole process.
+#pragma once
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+// The x87 control word the start-up section loads: all six exceptions
+// masked, 64-bit precision, round to nearest.
+constexpr unsigned short GlStartupFpuControlWord = 0x133F;
+
+// Whether the start-up section has run (it always has by the time main runs).
+bool GlFloatingPointSetUp();
