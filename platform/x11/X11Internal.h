@@ -1,0 +1,54 @@
+// What the X11 backend's files share: the connection, the window records,
+// and the bracket that traps X errors around a request. Included only by
+// files in this folder.
+#pragma once
+
+#include "WinApi.h"
+#include "WindowSystem.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <string>
+
+// The backend's record of one window. The portable code holds it as HWND;
+// the X window inside may be replaced (ReplaceX11Window) without the record changing.
+struct TBackendWindow {
+    Window XWindow = 0;
+    TBackendWindow* Parent = nullptr;
+    IWindowEventSink* Sink = nullptr;
+    Visual* XVisual = nullptr;
+    int Depth = 0;
+    Colormap XColormap = 0; // one of our own when the visual is not the screen's default
+    bool TopLevel = false;
+    bool Mapped = false;
+    int Left = 0;
+    int Top = 0;
+    int Width = 1;
+    int Height = 1;
+    TRgb Background = 0;
+    int CursorId = 0;
+    void* XftDrawable = nullptr; // the Xft drawing object, made on first text drawn
+    void* GlSurface = nullptr;   // the GL side's record (GetDC), owned by the GL code
+};
+
+// The open connection; only valid while WindowSystemConnected().
+Display* X11Display();
+int X11Screen();
+
+// Traps X errors raised by the requests made between the two calls, instead
+// of letting the default handler end the process. End returns the first
+// error code seen (0 for none) after making sure every request was answered.
+void X11BeginErrorTrap();
+int X11EndErrorTrap();
+
+// Replaces the X window of a record by one with another visual, keeping its
+// place, size, mapping, cursor, background and children (used when a GL pixel
+// format needs a visual the window does not have). Returns false and leaves
+// the window as it was when the server refuses.
+bool ReplaceX11Window(TBackendWindow* window, const XVisualInfo& visual);
+
+// Called when a window record is about to be destroyed, so the GL side can
+// drop what it holds for it (its device context).
+using TWindowDestroyHook = void (*)(TBackendWindow* window);
+void SetX11WindowDestroyHook(TWindowDestroyHook hook);
