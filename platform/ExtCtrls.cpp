@@ -144,3 +144,9 @@ const TClassInfo& TPanel::StaticClassInfo()
 }
 
 const TClassInfo& TPanel::ClassInfo() const { return StaticClassInfo(); }
+
+namespace {
+struct TTPanelRegistration {
+    TTPanelRegistration() { RegisterClass(TPanel::StaticClassInfo()); }
+} TPanelRegistration;
+}

@@ -273,3 +273,9 @@ struct TApplicationLifetime {
 
 TApplication* Application = nullptr;
 static TApplicationLifetime ApplicationLifetime;
+
+namespace {
+struct TTFormRegistration {
+    TTFormRegistration() { RegisterClass(TForm::StaticClassInfo()); }
+} TFormRegistration;
+}

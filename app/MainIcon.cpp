@@ -1,0 +1,4 @@
+#include "MainIcon.h"
+
+// Placeholder until the icon image is drawn.
+TIconImage MainIcon() { return TIconImage {}; }
