@@ -212,8 +212,10 @@ void TWinControl::CreateHandle()
             windowed->Handle();
     if (!IsTopLevel() && Visible())
         ws.ShowWindow(FHandle, true);
-    // The window has its size now, as if it had just been resized.
+    // The window has its size now, as if it had just been resized; a
+    // window manager's frame may have left less room for aligned children.
     Resize();
+    Realign();
 }
 
 void TWinControl::DestroyHandle()
