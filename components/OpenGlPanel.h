@@ -40,6 +40,9 @@ private:
     HGLRC FRC = nullptr;
     HDC FDC = nullptr;
     TApplication* FApplication = nullptr;
+    // Points, while glDraw runs, at a flag the destructor sets, so a handler
+    // that destroys the panel does not make IdleHandler touch it afterwards.
+    bool* FDestroyedDuringDraw = nullptr;
 };
 
 class TOpenGlPanel : public TOpenGlBasePanel {

@@ -1,0 +1,208 @@
+#include "WinApi.h"
+
+#include "GlxDisplayWatch.h"
+#include "GlxSurface.h"
+
+#include <array>
+#include <bit>
+#include <cstdlib>
+
+namespace {
+int ConfigAttribute(Display* display, GLXFBConfig config, int attribute)
+{
+    int value = 0;
+    if (glXGetFBConfigAttrib(display, config, attribute, &value) != Success)
+        return 0;
+    return value;
+}
+
+BYTE ClampToByte(int value) { return static_cast<BYTE>(value < 0 ? 0 : value > 255 ? 255 : value); }
+
+BYTE ShiftOfMask(unsigned long mask) { return mask ? static_cast<BYTE>(std::countr_zero(mask)) : 0; }
+
+TGlxPixelFormat DescribeConfig(Display* display, GLXFBConfig config)
+{
+    TGlxPixelFormat format;
+    format.Config = config;
+    format.Visual = static_cast<VisualID>(ConfigAttribute(display, config, GLX_VISUAL_ID));
+    format.VisualClass = ConfigAttribute(display, config, GLX_X_VISUAL_TYPE);
+    format.Level = ConfigAttribute(display, config, GLX_LEVEL);
+    format.Samples = ConfigAttribute(display, config, GLX_SAMPLES);
+    int caveat = ConfigAttribute(display, config, GLX_CONFIG_CAVEAT);
+    format.Slow = caveat == GLX_SLOW_CONFIG || caveat == GLX_NON_CONFORMANT_CONFIG;
+
+    int drawableTypes = ConfigAttribute(display, config, GLX_DRAWABLE_TYPE);
+    int renderTypes = ConfigAttribute(display, config, GLX_RENDER_TYPE);
+    int red = ConfigAttribute(display, config, GLX_RED_SIZE);
+    int green = ConfigAttribute(display, config, GLX_GREEN_SIZE);
+    int blue = ConfigAttribute(display, config, GLX_BLUE_SIZE);
+    int alpha = ConfigAttribute(display, config, GLX_ALPHA_SIZE);
+    int accumRed = ConfigAttribute(display, config, GLX_ACCUM_RED_SIZE);
+    int accumGreen = ConfigAttribute(display, config, GLX_ACCUM_GREEN_SIZE);
+    int accumBlue = ConfigAttribute(display, config, GLX_ACCUM_BLUE_SIZE);
+    int accumAlpha = ConfigAttribute(display, config, GLX_ACCUM_ALPHA_SIZE);
+    bool rgba = (renderTypes & GLX_RGBA_BIT) != 0;
+
+    PIXELFORMATDESCRIPTOR& d = format.Description;
+    d.nSize = sizeof(PIXELFORMATDESCRIPTOR);
+    d.nVersion = 1;
+    d.dwFlags = PFD_SUPPORT_OPENGL;
+    if ((drawableTypes & GLX_WINDOW_BIT) && format.Visual != 0)
+        d.dwFlags |= PFD_DRAW_TO_WINDOW;
+    if (drawableTypes & GLX_PIXMAP_BIT)
+        d.dwFlags |= PFD_DRAW_TO_BITMAP;
+    if (ConfigAttribute(display, config, GLX_DOUBLEBUFFER))
+        d.dwFlags |= PFD_DOUBLEBUFFER;
+    if (ConfigAttribute(display, config, GLX_STEREO))
+        d.dwFlags |= PFD_STEREO;
+    d.iPixelType = rgba ? PFD_TYPE_RGBA : PFD_TYPE_COLORINDEX;
+    // As on the platform modelled, colour bits leave the alpha planes out.
+    d.cColorBits = ClampToByte(rgba ? red + green + blue : ConfigAttribute(display, config, GLX_BUFFER_SIZE));
+    d.cRedBits = ClampToByte(red);
+    d.cGreenBits = ClampToByte(green);
+    d.cBlueBits = ClampToByte(blue);
+    d.cAlphaBits = ClampToByte(alpha);
+    d.cBlueShift = 0;
+    d.cGreenShift = ClampToByte(blue);
+    d.cRedShift = ClampToByte(blue + green);
+    d.cAlphaShift = ClampToByte(red + green + blue);
+    if (format.Visual != 0) {
+        XVisualInfo pattern {};
+        pattern.visualid = format.Visual;
+        int count = 0;
+        if (XVisualInfo* info = XGetVisualInfo(display, VisualIDMask, &pattern, &count)) {
+            d.cRedShift = ShiftOfMask(info->red_mask);
+            d.cGreenShift = ShiftOfMask(info->green_mask);
+            d.cBlueShift = ShiftOfMask(info->blue_mask);
+            XFree(info);
+        }
+    }
+    d.cAccumBits = ClampToByte(accumRed + accumGreen + accumBlue + accumAlpha);
+    d.cAccumRedBits = ClampToByte(accumRed);
+    d.cAccumGreenBits = ClampToByte(accumGreen);
+    d.cAccumBlueBits = ClampToByte(accumBlue);
+    d.cAccumAlphaBits = ClampToByte(accumAlpha);
+    d.cDepthBits = ClampToByte(ConfigAttribute(display, config, GLX_DEPTH_SIZE));
+    d.cStencilBits = ClampToByte(ConfigAttribute(display, config, GLX_STENCIL_SIZE));
+    d.cAuxBuffers = ClampToByte(ConfigAttribute(display, config, GLX_AUX_BUFFERS));
+    d.iLayerType = PFD_MAIN_PLANE;
+    return format;
+}
+
+std::vector<TGlxPixelFormat> ReadPixelFormats(Display* display, int screen)
+{
+    std::vector<TGlxPixelFormat> formats;
+    X11BeginErrorTrap();
+    int errorBase = 0;
+    int eventBase = 0;
+    int major = 0;
+    int minor = 0;
+    bool usable = glXQueryExtension(display, &errorBase, &eventBase) && glXQueryVersion(display, &major, &minor)
+        && (major > 1 || (major == 1 && minor >= 3));
+    if (usable) {
+        int count = 0;
+        if (GLXFBConfig* configs = glXGetFBConfigs(display, screen, &count)) {
+            formats.reserve(static_cast<std::size_t>(count));
+            for (int i = 0; i < count; ++i)
+                formats.push_back(DescribeConfig(display, configs[i]));
+            XFree(configs);
+        }
+    }
+    if (X11EndErrorTrap() != 0)
+        formats.clear();
+    return formats;
+}
+
+// Lower is better; compared field by field, the first difference decides.
+using TFormatCost = std::array<int, 11>;
+
+int Shortfall(int have, int want) { return want > have ? want - have : 0; }
+
+TFormatCost CostOf(const TGlxPixelFormat& format, const PIXELFORMATDESCRIPTOR& request, VisualID preferredVisual)
+{
+    const PIXELFORMATDESCRIPTOR& d = format.Description;
+    int depthCost = 0;
+    if (request.cDepthBits == 0)
+        // Hosts enable depth testing without asking for depth bits; without a
+        // depth buffer a solid drawn by them would show its back faces.
+        depthCost = d.cDepthBits == 0 ? 1000 : std::abs(d.cDepthBits - 24);
+    else
+        depthCost = 100 * Shortfall(d.cDepthBits, request.cDepthBits) + std::abs(d.cDepthBits - request.cDepthBits);
+    bool stereoUnasked = !(request.dwFlags & PFD_STEREO) && (d.dwFlags & PFD_STEREO);
+    return TFormatCost {
+        format.Slow ? 1 : 0,
+        std::abs(d.cColorBits - request.cColorBits),
+        depthCost,
+        std::abs(d.cAlphaBits - request.cAlphaBits),
+        stereoUnasked ? 1 : 0,
+        std::abs(d.cStencilBits - request.cStencilBits),
+        std::abs(d.cAccumBits - request.cAccumBits),
+        std::abs(d.cAuxBuffers - request.cAuxBuffers),
+        format.Samples,
+        // Keeping the window's visual spares replacing its X window.
+        format.Visual == preferredVisual ? 0 : 1,
+        format.VisualClass == GLX_TRUE_COLOR ? 0 : 1,
+    };
+}
+
+bool Qualifies(const TGlxPixelFormat& format, const PIXELFORMATDESCRIPTOR& request)
+{
+    constexpr DWORD requiredFlags = PFD_DRAW_TO_WINDOW | PFD_DRAW_TO_BITMAP | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    DWORD wanted = request.dwFlags & requiredFlags;
+    return (format.Description.dwFlags & wanted) == wanted && format.Description.iPixelType == request.iPixelType
+        && format.Level == 0;
+}
+}
+
+namespace {
+struct TFormatCache {
+    Display* XDisplay = nullptr;
+    int Screen = -1;
+    std::vector<TGlxPixelFormat> Formats;
+};
+
+TFormatCache& FormatCache()
+{
+    static TFormatCache cache;
+    return cache;
+}
+
+// A new connection may be given the address of a closed one, so the list is
+// dropped when its connection closes rather than trusted by address.
+void ForgetFormatsOnClose(Display* display)
+{
+    if (FormatCache().XDisplay == display)
+        FormatCache() = TFormatCache {};
+}
+}
+
+const std::vector<TGlxPixelFormat>& GlxPixelFormats(Display* display, int screen)
+{
+    TFormatCache& cache = FormatCache();
+    if (display != cache.XDisplay || screen != cache.Screen) {
+        bool watched = cache.XDisplay == display;
+        cache.Formats = ReadPixelFormats(display, screen);
+        cache.XDisplay = display;
+        cache.Screen = screen;
+        if (!watched)
+            GlxWatchDisplayClose(display, ForgetFormatsOnClose);
+    }
+    return cache.Formats;
+}
+
+int GlxClosestPixelFormat(const std::vector<TGlxPixelFormat>& formats, const PIXELFORMATDESCRIPTOR& request,
+    VisualID preferredVisual)
+{
+    int best = 0;
+    TFormatCost bestCost {};
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        if (!Qualifies(formats[i], request))
+            continue;
+        TFormatCost cost = CostOf(formats[i], request, preferredVisual);
+        if (best == 0 || cost < bestCost) {
+            best = static_cast<int>(i) + 1;
+            bestCost = cost;
+        }
+    }
+    return best;
+}

@@ -1,0 +1,54 @@
+// The records behind the WGL-shaped handles, and the pixel formats they are
+// chosen from. Included only by the Glx files of this folder.
+#pragma once
+
+#include "X11Internal.h"
+
+#include <GL/glx.h>
+
+#include <vector>
+
+// One per window (TBackendWindow::GlSurface). SwapBuffers reads only the
+// first two fields, so a frame costs no lookup.
+struct TDeviceContext {
+    Display* XDisplay = nullptr;
+    GLXDrawable Drawable = 0;
+    // Cleared until a pixel format is set, and again once the window is gone:
+    // SwapBuffers then returns FALSE without calling GLX.
+    bool Swappable = false;
+    bool Dead = false;
+    TBackendWindow* Window = nullptr;
+    int PixelFormat = 0;
+    GLXFBConfig Config = nullptr;
+};
+
+struct TRenderingContext {
+    Display* XDisplay = nullptr;
+    GLXContext Context = nullptr;
+    BYTE PixelType = PFD_TYPE_RGBA;
+};
+
+struct TGlxPixelFormat {
+    GLXFBConfig Config = nullptr;
+    VisualID Visual = 0;
+    int VisualClass = 0;
+    int Level = 0;
+    int Samples = 0;
+    bool Slow = false;
+    PIXELFORMATDESCRIPTOR Description {};
+};
+
+// The screen's formats, numbered from 1 in the order of this list, which is
+// the server's own order and so the same on every call. Empty where the
+// server has no usable GLX (the extension missing, or older than 1.3).
+const std::vector<TGlxPixelFormat>& GlxPixelFormats(Display* display, int screen);
+
+// The 1-based index of the format closest to the request, or 0.
+int GlxClosestPixelFormat(const std::vector<TGlxPixelFormat>& formats, const PIXELFORMATDESCRIPTOR& request,
+    VisualID preferredVisual);
+
+// The context made current by wglMakeCurrent, if any (the GLX side's view of it is not asked).
+TRenderingContext* GlxCurrentContext();
+TDeviceContext* GlxCurrentDeviceContext();
+// Unbinds the current context, when one is current (used when its window goes).
+void GlxReleaseCurrent();
