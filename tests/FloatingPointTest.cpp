@@ -1,0 +1,81 @@
+// The process-wide floating-point set-up made at start-up: every exception
+// masked, so a division by zero anywhere yields an infinity or a NaN.
+#include "OpenGL.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+unsigned short X87ControlWord()
+{
+    unsigned short word = 0;
+    asm volatile("fnstcw %0" : "=m"(word));
+    return word;
+}
+
+unsigned int SseControlStatus()
+{
+    unsigned int mxcsr = 0;
+    asm volatile("stmxcsr %0" : "=m"(mxcsr));
+    return mxcsr;
+}
+
+// volatile, so the compiler cannot fold the divisions away at build time.
+volatile double ZeroDouble = 0.0;
+volatile float ZeroFloat = 0.0f;
+volatile long double ZeroLongDouble = 0.0L; // long double arithmetic runs on the x87 unit
+
+struct TDivision {
+    const char* Name;
+    bool (*Infinite)();
+    bool (*NotANumber)();
+};
+
+const TDivision Divisions[] = {
+    { "double (SSE)", [] { return std::isinf(1.0 / ZeroDouble); }, [] { return std::isnan(0.0 / ZeroDouble); } },
+    { "float (SSE)", [] { return std::isinf(1.0f / ZeroFloat); }, [] { return std::isnan(0.0f / ZeroFloat); } },
+    { "long double (x87)", [] { return std::isinf(1.0L / ZeroLongDouble); },
+        [] { return std::isnan(0.0L / ZeroLongDouble); } },
+};
+
+}
+
+TEST(FloatingPointSetUp, RanBeforeMain) { EXPECT_TRUE(GlFloatingPointSetUp()); }
+
+TEST(FloatingPointSetUp, X87ControlWordMasksEverythingWith64BitPrecisionRoundingToNearest)
+{
+    EXPECT_EQ(X87ControlWord(), 0x133F) << std::hex << "control word 0x" << X87ControlWord();
+    EXPECT_EQ(GlStartupFpuControlWord, 0x133F);
+}
+
+TEST(FloatingPointSetUp, SseExceptionMasksAreAllSet)
+{
+    constexpr unsigned int allMasks = 0x1F80; // invalid, denormal, zero-divide, overflow, underflow, precision
+    EXPECT_EQ(SseControlStatus() & allMasks, allMasks) << std::hex << "MXCSR 0x" << SseControlStatus();
+}
+
+// Each division runs in a child process so a trap ends that child with
+// SIGFPE and is reported here, instead of killing the test.
+TEST(FloatingPointSetUp, DivisionByZeroGivesInfinityAndNaNWithoutSignal)
+{
+    for (const TDivision& division : Divisions) {
+        SCOPED_TRACE(division.Name);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int code = (division.Infinite() ? 0 : 1) | (division.NotANumber() ? 0 : 2);
+            _exit(code);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_FALSE(WIFSIGNALED(status)) << "signal " << WTERMSIG(status) << " (" << strsignal(WTERMSIG(status)) << ")";
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "1 / 0 is not an infinity";
+        EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "0 / 0 is not a NaN";
+    }
+}
