@@ -13,7 +13,7 @@
     X(ClassNotFound, "Line %d: class %s of object %s not found")                              \
     X(ClassNotRegisteredForWrite, "Class %s of object %s is not registered")                  \
     X(UnknownProperty, "Line %d: object %s has no property %s")                               \
-    X(WrongValueKind, "Line %d: property %s.%s: %s")                                          \
+    X(WrongValueKind, "Line %d: property %s.%s: %s expected but %s found")                    \
     X(UnknownIdentifier, "Line %d: property %s.%s: '%s' is not a valid value")                \
     X(ValueOutOfRange, "Line %d: property %s.%s: %s is out of range")                         \
     X(UnknownHandler, "Line %d: property %s.%s: the form has no method %s")                   \
@@ -23,9 +23,18 @@
     X(SyntaxError, "Line %d: %s expected but %s found")                                       \
     X(MissingEnd, "Line %d: object %s has no 'end'")                                         \
     X(NestingTooDeep, "Line %d: objects nested deeper than %d")                               \
-    X(LayoutTooLarge, "Line %d: %s")                                                          \
+    X(LayoutTooLarge, "The layout has %zu bytes, more than the limit of %zu")                 \
+    X(TooManyObjects, "Line %d: more than %d objects")                                        \
+    X(TooManyValues, "Line %d: more than %d property values")                                 \
+    X(StringTooLong, "Line %d: string longer than %d bytes")                                  \
+    X(NameTooLong, "Line %d: name longer than %d characters")                                 \
+    X(SetTooLarge, "Line %d: property %s.%s: set with more than %d elements")                 \
+    X(CharacterCodeOutOfRange, "Line %d: character code %s out of range")                     \
+    X(DuplicateObjectName, "Line %d: a component named %s already exists")                    \
+    X(PropertySetFailed, "Line %d: property %s.%s: %s")                                       \
     X(RootClassMismatch, "Line %d: the layout describes %s of class %s, not %s")              \
     X(FieldTypeMismatch, "Line %d: field %s of %s cannot hold an object of class %s")         \
+    X(HandlerNotPublished, "Property %s.%s: its handler is not a published method of %s")     \
     X(LayoutReadFailed, "Error reading %s: %s")
 
 enum class TMessageId {

@@ -32,6 +32,12 @@ public:
     using Exception::Exception;
 };
 
+// Raised by the stored-layout writer for a state no layout can express.
+class EWriteError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 namespace detail {
 inline const char* FormatArgument(const std::string& value) { return value.c_str(); }
 template <class T>
