@@ -1,0 +1,85 @@
+// A glDraw handler that raises on every frame: each exception reaches the
+// application's handler, the loop goes on, and nothing accumulates.
+#include "FaultProcessStats.h"
+#include "XserverTestEnvironment.h"
+
+#include "Forms.h"
+#include "OpenGlPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+auto* const Server = ::testing::AddGlobalTestEnvironment(new TXserverTestEnvironment());
+
+class TFailingHost : public TObject {
+public:
+    void Draw(TObject*)
+    {
+        ++Draws;
+        throw Exception("frame " + std::to_string(Draws) + " failed");
+    }
+    void Error(TObject* sender, const Exception& error)
+    {
+        ++Errors;
+        Sender = sender;
+        LastMessage = error.Message();
+    }
+
+    long Draws = 0;
+    long Errors = 0;
+    TObject* Sender = nullptr;
+    std::string LastMessage;
+};
+
+// Runs the loop until `frames` draws have happened; false at the deadline.
+bool RunUntilDraws(const TFailingHost& host, long frames, std::chrono::seconds limit)
+{
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (host.Draws < frames) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        Application->HandleMessage(100);
+    }
+    return true;
+}
+
+TEST(DrawException, EveryFrameReachesOnExceptionAndMemoryStaysFlat)
+{
+    ASSERT_FALSE(TXserverTestEnvironment::DisplayName().empty());
+    TFailingHost host;
+    Application->OnException = TExceptionEvent(&host, &TFailingHost::Error);
+    auto* form = new TForm(Application);
+    form->SetBounds(100, 100, 400, 300);
+    auto* panel = new TOpenGlPanel(form);
+    panel->SetParent(form);
+    panel->SetBounds(10, 10, 185, 201);
+    panel->glDraw = TNotifyEvent(&host, &TFailingHost::Draw);
+    form->Show();
+    panel->InitGl();
+    ASSERT_NE(panel->RenderingContext(), nullptr) << "no GL context on " << TXserverTestEnvironment::DisplayName();
+
+    constexpr long WarmUp = 2000;
+    constexpr long Total = 30000;
+    ASSERT_TRUE(RunUntilDraws(host, WarmUp, 30s)) << "only " << host.Draws << " frames in 30 s";
+    std::int64_t residentAfterWarmUp = ProcessStatusKiB(::getpid(), "VmRSS");
+    ASSERT_TRUE(RunUntilDraws(host, Total, 120s)) << "only " << host.Draws << " frames in 120 s";
+    std::int64_t residentAtEnd = ProcessStatusKiB(::getpid(), "VmRSS");
+
+    EXPECT_EQ(host.Errors, host.Draws) << "some exceptions did not reach OnException";
+    EXPECT_EQ(host.Sender, Application);
+    EXPECT_EQ(host.LastMessage, "frame " + std::to_string(host.Draws) + " failed");
+    if (ResidentMemoryShowsLeaks()) {
+        EXPECT_LT(residentAtEnd - residentAfterWarmUp, 1024)
+            << "resident memory grew from " << residentAfterWarmUp << " KiB to " << residentAtEnd << " KiB over "
+            << Total - WarmUp << " failing frames";
+    }
+
+    Application->OnException = nullptr;
+    delete form;
+}
+}

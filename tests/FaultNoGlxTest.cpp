@@ -1,0 +1,86 @@
+// An X server without the GLX extension: the demo program neither needs nor
+// misses it, and a panel asked to render gets no context but keeps its loop.
+#include "FaultChildProcess.h"
+#include "XserverClientWatch.h"
+#include "XserverTestEnvironment.h"
+
+#include "Forms.h"
+#include "OpenGlPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+auto* const NoGlxServer = ::testing::AddGlobalTestEnvironment(
+    new TXserverTestEnvironment({ "-extension", "GLX" }));
+
+TEST(NoGlx, Project1RunsAndClosesAsUsual)
+{
+    std::string display = TXserverTestEnvironment::DisplayName();
+    ASSERT_FALSE(display.empty());
+    TXserverClientWatch watch(display);
+    TChildProcess program(ProjectProgramPath("Project1"), display);
+    XWindowId window = watch.WaitForTopLevelMap(10s);
+    ASSERT_NE(window, 0u) << "Project1 mapped no window; its stderr: " << program.StandardError();
+    std::this_thread::sleep_for(300ms);
+
+    watch.RequestClose(window);
+    TChildOutcome outcome = program.WaitFor(5s);
+
+    ASSERT_TRUE(outcome.Ended) << "Project1 did not close";
+    EXPECT_TRUE(outcome.Exited) << "signal " << outcome.Signal;
+    EXPECT_EQ(outcome.ExitStatus, 0);
+    EXPECT_EQ(program.StandardError(), "");
+}
+
+class TFrameCounter : public TObject {
+public:
+    void Draw(TObject* sender)
+    {
+        ++Frames;
+        LastSender = sender;
+    }
+    void Error(TObject*, const Exception& error) { Errors.push_back(error.Message()); }
+
+    long Frames = 0;
+    TObject* LastSender = nullptr;
+    std::vector<std::string> Errors;
+};
+
+TEST(NoGlx, PanelGetsNoContextAndItsLoopKeepsRunning)
+{
+    ASSERT_FALSE(TXserverTestEnvironment::DisplayName().empty());
+    TFrameCounter counter;
+    Application->OnException = TExceptionEvent(&counter, &TFrameCounter::Error);
+    auto* form = new TForm(Application);
+    form->SetBounds(100, 100, 400, 300);
+    auto* panel = new TOpenGlPanel(form);
+    panel->SetParent(form);
+    panel->SetBounds(10, 10, 185, 201);
+    panel->glDraw = TNotifyEvent(&counter, &TFrameCounter::Draw);
+    form->Show();
+
+    EXPECT_NO_THROW(panel->InitGl());
+    EXPECT_EQ(panel->RenderingContext(), nullptr);
+    EXPECT_TRUE(Application->OnIdle == TIdleEvent(static_cast<TOpenGlBasePanel*>(panel), &TOpenGlBasePanel::IdleHandler));
+
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (counter.Frames < 500 && std::chrono::steady_clock::now() < deadline)
+        Application->HandleMessage(100);
+
+    EXPECT_GE(counter.Frames, 500) << "the idle loop stopped driving the panel";
+    EXPECT_EQ(counter.LastSender, panel);
+    EXPECT_TRUE(counter.Errors.empty()) << counter.Errors.front();
+
+    delete form;
+    long framesAtDestruction = counter.Frames;
+    for (int turn = 0; turn < 20; ++turn)
+        Application->HandleMessage(5);
+    EXPECT_EQ(counter.Frames, framesAtDestruction) << "the loop still drives the destroyed panel";
+    Application->OnException = nullptr;
+}
+}

@@ -1,0 +1,58 @@
+// The X server goes away under a running program: it must end on its own,
+// soon, saying why, with a failure status and without a crash.
+#include "FaultChildProcess.h"
+#include "Messages.h"
+#include "XserverClientWatch.h"
+#include "XserverProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+struct TServerLossCase {
+    const char* Program;
+    // How long the program runs before the server goes: idling, or rendering frames.
+    std::chrono::milliseconds Running;
+};
+
+class ServerLoss : public ::testing::TestWithParam<TServerLossCase> {};
+
+TEST_P(ServerLoss, EndsWithinASecondNamingTheDisplay)
+{
+    const TServerLossCase& c = GetParam();
+    TXserverProcess server;
+    std::string display = server.DisplayName();
+    std::unique_ptr<TChildProcess> program;
+    {
+        TXserverClientWatch watch(display);
+        program = std::make_unique<TChildProcess>(ProjectProgramPath(c.Program), display);
+        ASSERT_NE(watch.WaitForTopLevelMap(10s), 0u)
+            << c.Program << " mapped no window; its stderr: " << program->StandardError();
+    }
+    std::this_thread::sleep_for(c.Running);
+    ASSERT_FALSE(program->WaitFor(0ms).Ended) << c.Program << " ended before the server went: "
+                                              << program->StandardError();
+
+    server.Kill();
+    TChildOutcome outcome = program->WaitFor(5s);
+
+    ASSERT_TRUE(outcome.Ended) << c.Program << " still runs 5 s after losing its server";
+    EXPECT_LE(outcome.Waited, 1000ms);
+    EXPECT_TRUE(outcome.Exited) << c.Program << " ended by signal " << outcome.Signal;
+    EXPECT_FALSE(outcome.CoreDumped);
+    EXPECT_NE(outcome.ExitStatus, 0);
+    EXPECT_NE(program->StandardError().find(FormatMessage(TMessageId::DisplayConnectionLost, display)),
+        std::string::npos)
+        << "stderr was: " << program->StandardError();
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ServerLoss,
+    ::testing::Values(TServerLossCase { "Project1", 300ms }, TServerLossCase { "CubeDemo", 500ms }),
+    [](const ::testing::TestParamInfo<TServerLossCase>& info) {
+        return std::string(info.param.Program) + (info.param.Program == std::string("Project1") ? "Idling" : "Rendering");
+    });
+}
