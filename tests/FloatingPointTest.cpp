@@ -47,10 +47,19 @@ const TDivision Divisions[] = {
 
 TEST(FloatingPointSetUp, RanBeforeMain) { EXPECT_TRUE(GlFloatingPointSetUp()); }
 
+// Bits 6, 7 and 13 to 15 are reserved: processors read bit 6 back as 1
+// whatever was loaded (0x133F comes back as 0x137F), so only the defined
+// fields are compared: exception masks, precision, rounding, infinity control.
+constexpr unsigned short X87DefinedBits = 0x1F3F;
+
 TEST(FloatingPointSetUp, X87ControlWordMasksEverythingWith64BitPrecisionRoundingToNearest)
 {
-    EXPECT_EQ(X87ControlWord(), 0x133F) << std::hex << "control word 0x" << X87ControlWord();
     EXPECT_EQ(GlStartupFpuControlWord, 0x133F);
+    unsigned short word = X87ControlWord();
+    EXPECT_EQ(word & X87DefinedBits, 0x133F & X87DefinedBits) << std::hex << "control word 0x" << word;
+    EXPECT_EQ(word & 0x003F, 0x003F) << "all six exceptions masked";
+    EXPECT_EQ(word & 0x0300, 0x0300) << "64-bit precision";
+    EXPECT_EQ(word & 0x0C00, 0x0000) << "round to nearest";
 }
 
 TEST(FloatingPointSetUp, SseExceptionMasksAreAllSet)
