@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstdint>
 #include <string>
 
 // The backend's record of one window. The portable code holds it as HWND;
@@ -30,6 +31,13 @@ struct TBackendWindow {
     int CursorId = 0;
     void* XftDrawable = nullptr; // the Xft drawing object, made on first text drawn
     void* GlSurface = nullptr;   // the GL side's record (GetDC), owned by the GL code
+    // A window manager's frame around a top-level window (_NET_FRAME_EXTENTS):
+    // Width and Height stay the outer size, the X window gets the rest.
+    int FrameLeft = 0;
+    int FrameTop = 0;
+    int FrameRight = 0;
+    int FrameBottom = 0;
+    bool Reparented = false; // a window manager put the top-level window into a frame of its own
 };
 
 // The open connection; only valid while WindowSystemConnected().
@@ -52,3 +60,18 @@ bool ReplaceX11Window(TBackendWindow* window, const XVisualInfo& visual);
 // drop what it holds for it (its device context).
 using TWindowDestroyHook = void (*)(TBackendWindow* window);
 void SetX11WindowDestroyHook(TWindowDestroyHook hook);
+
+// X errors that arrived outside any trap since the connection was opened;
+// they are counted and otherwise ignored.
+unsigned long X11UntrappedErrorCount();
+
+// The family of the face fontconfig chose for a font (for tests and diagnostics).
+std::string X11FontFamily(TBackendFont* font);
+
+// The Xft.dpi figure of a resource string (RESOURCE_MANAGER), rounded, or 0 when absent.
+int X11XftDpiOf(const char* resources);
+
+// Win32 virtual-key code of an X keysym (0 for keys without one), and the
+// shift state of an X modifier/button mask.
+std::uint16_t X11VirtualKeyOf(KeySym keysym);
+std::uint8_t X11ShiftStateOf(unsigned int state);

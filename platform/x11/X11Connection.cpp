@@ -1,0 +1,182 @@
+// The connection to the X server: opening and closing it, the error handlers
+// and the bracket that traps errors around requests.
+#include "X11WindowSystem.h"
+
+#include "Messages.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+TX11WindowSystem* Connection = nullptr;
+
+// Kept outside the connection object: the IO error handler may run while it
+// is being torn down, and must not allocate its way into trouble.
+char ConnectedDisplayName[256] = "";
+
+struct TErrorTrap {
+    unsigned long FirstSerial = 0;
+    int ErrorCode = 0;
+};
+constexpr int MaxTrapNesting = 8;
+TErrorTrap Traps[MaxTrapNesting];
+int TrapDepth = 0;
+unsigned long UntrappedErrors = 0;
+
+int OnXError(Display*, XErrorEvent* error)
+{
+    // Innermost trap first: an error belongs to the bracket its request was made in.
+    for (int i = TrapDepth - 1; i >= 0; --i) {
+        if (i >= MaxTrapNesting)
+            continue;
+        if (error->serial >= Traps[i].FirstSerial) {
+            if (Traps[i].ErrorCode == 0)
+                Traps[i].ErrorCode = error->error_code;
+            return 0;
+        }
+    }
+    ++UntrappedErrors;
+    return 0;
+}
+
+[[noreturn]] int OnXIoError(Display*)
+{
+    // The server is gone: every further Xlib call would fail or block, so
+    // report and leave at once, without destructors or another X request.
+    std::string message = FormatMessage(TMessageId::DisplayConnectionLost, ConnectedDisplayName);
+    message += '\n';
+    ssize_t written = write(STDERR_FILENO, message.data(), message.size());
+    (void)written;
+    _exit(1);
+}
+
+std::string DescribeDisplayEnvironment()
+{
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name)
+        return "(DISPLAY is not set)";
+    return name;
+}
+}
+
+int X11XftDpiOf(const char* resources)
+{
+    if (!resources)
+        return 0;
+    const char* line = resources;
+    while (*line) {
+        const char* end = std::strchr(line, '\n');
+        std::size_t length = end ? static_cast<std::size_t>(end - line) : std::strlen(line);
+        std::string entry(line, length);
+        std::size_t start = entry.find_first_not_of(" \t");
+        if (start != std::string::npos && entry.compare(start, 8, "Xft.dpi:") == 0) {
+            char* parsedEnd = nullptr;
+            double dpi = std::strtod(entry.c_str() + start + 8, &parsedEnd);
+            if (parsedEnd != entry.c_str() + start + 8 && dpi >= 1 && dpi < 10000)
+                return static_cast<int>(std::lround(dpi));
+        }
+        if (!end)
+            break;
+        line = end + 1;
+    }
+    return 0;
+}
+
+TX11WindowSystem::TX11WindowSystem(Display* display, std::string displayName, int wakeReadFd, int wakeWriteFd)
+    : FDisplay(display)
+    , FScreen(DefaultScreen(display))
+    , FDisplayName(std::move(displayName))
+    , FWakeReadFd(wakeReadFd)
+    , FWakeWriteFd(wakeWriteFd)
+{
+    // The desktop's logical resolution, never the server's millimetre figures
+    // (Xvfb and many monitors report nonsense there).
+    int dpi = X11XftDpiOf(XResourceManagerString(display));
+    FPixelsPerInch = dpi > 0 ? dpi : 96;
+
+    char names[][24] = { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME", "_NET_WM_ICON", "_NET_FRAME_EXTENTS",
+        "UTF8_STRING" };
+    char* pointers[] = { names[0], names[1], names[2], names[3], names[4], names[5] };
+    Atom atoms[6] = {};
+    XInternAtoms(display, pointers, 6, False, atoms);
+    FAtoms = TX11Atoms { atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5] };
+}
+
+TX11WindowSystem::~TX11WindowSystem()
+{
+    while (!FWindows.empty()) {
+        TBackendWindow* any = FWindows.begin()->second.get();
+        while (any->Parent)
+            any = any->Parent;
+        DestroyWindow(any);
+    }
+    X11CloseFonts(FDisplay);
+    for (auto& [id, cursor] : FCursors)
+        XFreeCursor(FDisplay, cursor);
+    for (auto& [depth, gc] : FGcByDepth)
+        XFreeGC(FDisplay, gc);
+    XCloseDisplay(FDisplay);
+    close(FWakeReadFd);
+    close(FWakeWriteFd);
+}
+
+TWindowSystem& WindowSystem()
+{
+    if (Connection)
+        return *Connection;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        throw EWindowSystemError(FormatMessage(TMessageId::CannotOpenDisplay, DescribeDisplayEnvironment()));
+    int pipeFds[2] = { -1, -1 };
+    if (pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) {
+        XCloseDisplay(display);
+        throw EWindowSystemError(FormatMessage(TMessageId::CannotOpenDisplay, DescribeDisplayEnvironment()));
+    }
+    std::snprintf(ConnectedDisplayName, sizeof ConnectedDisplayName, "%s", DisplayString(display));
+    XSetErrorHandler(OnXError);
+    XSetIOErrorHandler(OnXIoError);
+    fcntl(ConnectionNumber(display), F_SETFD, FD_CLOEXEC);
+    UntrappedErrors = 0;
+    Connection = new TX11WindowSystem(display, ConnectedDisplayName, pipeFds[0], pipeFds[1]);
+    return *Connection;
+}
+
+bool WindowSystemConnected() { return Connection != nullptr; }
+
+void CloseWindowSystem()
+{
+    TX11WindowSystem* closing = Connection;
+    Connection = nullptr;
+    delete closing;
+}
+
+TX11WindowSystem& X11WindowSystem() { return *Connection; }
+
+Display* X11Display() { return Connection ? Connection->XDisplay() : nullptr; }
+
+int X11Screen() { return Connection ? Connection->XScreen() : 0; }
+
+void X11BeginErrorTrap()
+{
+    if (TrapDepth < MaxTrapNesting)
+        Traps[TrapDepth] = TErrorTrap { Connection ? NextRequest(Connection->XDisplay()) : 0, 0 };
+    ++TrapDepth;
+}
+
+int X11EndErrorTrap()
+{
+    if (TrapDepth == 0)
+        return 0;
+    // Every request of the bracket must have been answered before we can say it went well.
+    if (Connection)
+        XSync(Connection->XDisplay(), False);
+    --TrapDepth;
+    return TrapDepth < MaxTrapNesting ? Traps[TrapDepth].ErrorCode : 0;
+}
+
+unsigned long X11UntrappedErrorCount() { return UntrappedErrors; }

@@ -1,0 +1,66 @@
+// The cursor table on X: the default (the parent's), none, and the standard shapes.
+#include "X11WindowSystem.h"
+
+#include "Controls.h"
+
+#include <X11/cursorfont.h>
+
+namespace {
+struct TCursorShape {
+    int Id;
+    unsigned int Shape;
+};
+
+constexpr TCursorShape CursorShapes[] = {
+    { crArrow, XC_left_ptr },
+    { crCross, XC_crosshair },
+    { crIBeam, XC_xterm },
+    { crSizeNESW, XC_bottom_left_corner },
+    { crSizeNS, XC_sb_v_double_arrow },
+    { crSizeNWSE, XC_bottom_right_corner },
+    { crSizeWE, XC_sb_h_double_arrow },
+    { crUpArrow, XC_sb_up_arrow },
+    { crHourGlass, XC_watch },
+    { crNo, XC_X_cursor },
+    { crHandPoint, XC_hand2 },
+};
+}
+
+Cursor TX11WindowSystem::CursorFor(int cursor)
+{
+    auto it = FCursors.find(cursor);
+    if (it != FCursors.end())
+        return it->second;
+    Cursor made = 0;
+    if (cursor == crNone) {
+        // An all-transparent 1x1 cursor: the pointer is not drawn at all.
+        Pixmap blank = XCreatePixmap(FDisplay, RootWindow(FDisplay, FScreen), 1, 1, 1);
+        GC gc = XCreateGC(FDisplay, blank, 0, nullptr);
+        XSetForeground(FDisplay, gc, 0);
+        XFillRectangle(FDisplay, blank, gc, 0, 0, 1, 1);
+        XFreeGC(FDisplay, gc);
+        XColor black {};
+        made = XCreatePixmapCursor(FDisplay, blank, blank, &black, &black, 0, 0);
+        XFreePixmap(FDisplay, blank);
+    } else {
+        for (const TCursorShape& s : CursorShapes)
+            if (s.Id == cursor)
+                made = XCreateFontCursor(FDisplay, s.Shape);
+    }
+    if (made)
+        FCursors.emplace(cursor, made);
+    return made;
+}
+
+void TX11WindowSystem::SetWindowCursor(HWND window, int cursor)
+{
+    if (!window)
+        return;
+    window->CursorId = cursor;
+    // Ids without a shape of their own show the default, like crDefault.
+    Cursor shape = cursor == crDefault ? 0 : CursorFor(cursor);
+    if (shape)
+        XDefineCursor(FDisplay, window->XWindow, shape);
+    else
+        XUndefineCursor(FDisplay, window->XWindow);
+}

@@ -1,0 +1,156 @@
+// Fonts and text through Xft and fontconfig.
+#include "X11WindowSystem.h"
+
+#include <algorithm>
+#include <fontconfig/fontconfig.h>
+#include <memory>
+#include <vector>
+
+struct TBackendFont {
+    TFontRequest Request;
+    Display* OpenOn = nullptr;
+    XftFont* Face = nullptr;
+    std::string Family;
+};
+
+namespace {
+bool SameRequest(const TFontRequest& a, const TFontRequest& b)
+{
+    return a.Name == b.Name && a.PixelHeight == b.PixelHeight && a.Bold == b.Bold && a.Italic == b.Italic
+        && a.Underline == b.Underline && a.StrikeOut == b.StrikeOut;
+}
+
+// The records live as long as the process: controls keep the pointers, and a
+// record only reopens its face when a new connection needs it. Held through
+// a pointer so no destructor order at exit can pull it from under
+// CloseWindowSystem.
+std::vector<std::unique_ptr<TBackendFont>>& FontRecords()
+{
+    static auto* records = new std::vector<std::unique_ptr<TBackendFont>>();
+    return *records;
+}
+
+void OpenFace(TBackendFont& font, Display* display, int screen)
+{
+    FcPattern* pattern = FcPatternCreate();
+    // Requested name first, then the installed sans-serif font: layouts name
+    // "MS Sans Serif", which Linux desktops do not have, and get the
+    // desktop's sans-serif face instead.
+    if (!font.Request.Name.empty())
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(font.Request.Name.c_str()));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, std::max(1, font.Request.PixelHeight));
+    FcPatternAddInteger(pattern, FC_WEIGHT, font.Request.Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, font.Request.Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = XftFontMatch(display, screen, pattern, &result);
+    FcPatternDestroy(pattern);
+    font.Face = match ? XftFontOpenPattern(display, match) : nullptr;
+    if (!font.Face) {
+        if (match)
+            FcPatternDestroy(match);
+        return;
+    }
+    font.OpenOn = display;
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(font.Face->pattern, FC_FAMILY, 0, &family) == FcResultMatch && family)
+        font.Family = reinterpret_cast<const char*>(family);
+}
+
+XftFont* FaceOf(TBackendFont* font)
+{
+    if (!font || !WindowSystemConnected())
+        return nullptr;
+    if (!font->Face || font->OpenOn != X11Display())
+        OpenFace(*font, X11Display(), X11Screen());
+    return font->Face;
+}
+}
+
+void X11CloseFonts(Display* display)
+{
+    for (auto& font : FontRecords())
+        if (font->Face && font->OpenOn == display) {
+            XftFontClose(display, font->Face);
+            font->Face = nullptr;
+            font->OpenOn = nullptr;
+        }
+}
+
+std::string X11FontFamily(TBackendFont* font)
+{
+    FaceOf(font);
+    return font ? font->Family : std::string();
+}
+
+XftDraw* X11XftDrawOf(TBackendWindow& window)
+{
+    if (!window.XftDrawable) {
+        Display* display = X11Display();
+        Colormap colormap = window.XColormap ? window.XColormap : DefaultColormap(display, X11Screen());
+        window.XftDrawable = XftDrawCreate(display, window.XWindow, window.XVisual, colormap);
+    }
+    return static_cast<XftDraw*>(window.XftDrawable);
+}
+
+TBackendFont* TX11WindowSystem::OpenFont(const TFontRequest& request)
+{
+    auto& records = FontRecords();
+    auto it = std::find_if(records.begin(), records.end(), [&](const auto& f) { return SameRequest(f->Request, request); });
+    TBackendFont* font = nullptr;
+    if (it != records.end()) {
+        font = it->get();
+    } else {
+        records.push_back(std::make_unique<TBackendFont>());
+        font = records.back().get();
+        font->Request = request;
+    }
+    FaceOf(font);
+    return font;
+}
+
+TTextMetrics TX11WindowSystem::MeasureText(TBackendFont* font, const std::string& text)
+{
+    TTextMetrics metrics;
+    XftFont* face = FaceOf(font);
+    if (!face)
+        return metrics;
+    metrics.Ascent = face->ascent;
+    metrics.Descent = face->descent;
+    if (!text.empty()) {
+        XGlyphInfo extents {};
+        XftTextExtentsUtf8(FDisplay, face, reinterpret_cast<const FcChar8*>(text.data()), static_cast<int>(text.size()),
+            &extents);
+        metrics.Width = extents.xOff;
+    }
+    return metrics;
+}
+
+void TX11WindowSystem::DrawText(HWND window, int x, int y, const std::string& text, TBackendFont* font, TRgb color)
+{
+    XftFont* face = FaceOf(font);
+    if (!window || !face || text.empty())
+        return;
+    XftDraw* draw = X11XftDrawOf(*window);
+    if (!draw)
+        return;
+    XftColor ink {};
+    ink.pixel = PixelOf(*window, color);
+    ink.color.red = static_cast<unsigned short>(((color >> 16) & 0xFF) * 257);
+    ink.color.green = static_cast<unsigned short>(((color >> 8) & 0xFF) * 257);
+    ink.color.blue = static_cast<unsigned short>((color & 0xFF) * 257);
+    ink.color.alpha = 0xFFFF;
+    int baseline = y + face->ascent;
+    XftDrawStringUtf8(draw, &ink, face, x, baseline, reinterpret_cast<const FcChar8*>(text.data()),
+        static_cast<int>(text.size()));
+    if (!font->Request.Underline && !font->Request.StrikeOut)
+        return;
+    int width = MeasureText(font, text).Width;
+    int thickness = std::max(1, (face->ascent + face->descent) / 14);
+    if (font->Request.Underline)
+        FillRect(window, TRect { x, baseline + 1, x + width, baseline + 1 + thickness }, color);
+    if (font->Request.StrikeOut) {
+        int middle = baseline - face->ascent / 3;
+        FillRect(window, TRect { x, middle, x + width, middle + thickness }, color);
+    }
+}

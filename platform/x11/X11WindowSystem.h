@@ -1,0 +1,105 @@
+// The X11 implementation of TWindowSystem. Its methods are spread over the
+// X11*.cpp files of this folder, one concern each.
+#pragma once
+
+#include "X11Internal.h"
+
+#include <X11/Xft/Xft.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct TX11Atoms {
+    Atom WmProtocols = 0;
+    Atom WmDeleteWindow = 0;
+    Atom NetWmName = 0;
+    Atom NetWmIcon = 0;
+    Atom NetFrameExtents = 0;
+    Atom Utf8String = 0;
+};
+
+// A window of the backend's own (the message window and its button) that
+// also wants to hear about the first pointer button.
+class IX11PointerSink {
+public:
+    virtual ~IX11PointerSink() = default;
+    virtual void WindowButtonReleased(int x, int y) = 0;
+};
+
+class TX11WindowSystem final : public TWindowSystem {
+public:
+    TX11WindowSystem(Display* display, std::string displayName, int wakeReadFd, int wakeWriteFd);
+    ~TX11WindowSystem() override;
+
+    std::string DisplayName() const override { return FDisplayName; }
+    int ScreenPixelsPerInch() const override { return FPixelsPerInch; }
+
+    HWND CreateWindow(const TWindowParams& params, IWindowEventSink* sink) override;
+    void DestroyWindow(HWND window) override;
+    void SetWindowBounds(HWND window, int left, int top, int width, int height) override;
+    void ShowWindow(HWND window, bool visible) override;
+    void SetWindowTitle(HWND window, const std::string& title) override;
+    void SetWindowIcon(HWND window, const TIconImage& icon) override;
+    void SetWindowBackground(HWND window, TRgb color) override;
+    void SetWindowCursor(HWND window, int cursor) override;
+    TRect WindowClientRect(HWND window) override;
+    void InvalidateWindow(HWND window) override;
+
+    void FillRect(HWND window, const TRect& rect, TRgb color) override;
+    void DrawLine(HWND window, int x1, int y1, int x2, int y2, TRgb color, int width, bool dashed) override;
+    TBackendFont* OpenFont(const TFontRequest& request) override;
+    TTextMetrics MeasureText(TBackendFont* font, const std::string& text) override;
+    void DrawText(HWND window, int x, int y, const std::string& text, TBackendFont* font, TRgb color) override;
+
+    bool EventsPending() override;
+    void DispatchNextEvent() override;
+    bool WaitForEvents(int timeoutMs) override;
+    void Wake() override;
+
+    void ShowMessageWindow(const std::string& title, const std::string& text) override;
+
+    Display* XDisplay() const { return FDisplay; }
+    int XScreen() const { return FScreen; }
+    const TX11Atoms& Atoms() const { return FAtoms; }
+
+    TBackendWindow* FindWindow(Window xwindow) const;
+    // The pixel value of a colour in the window's visual.
+    unsigned long PixelOf(const TBackendWindow& window, TRgb color) const;
+    bool ReplaceWindow(TBackendWindow* window, const XVisualInfo& visual);
+
+private:
+    void SetTopLevelProperties(TBackendWindow& window, const TWindowParams& params);
+    void SetPositionHints(TBackendWindow& window);
+    void ApplyClientGeometry(TBackendWindow& window);
+    void ReadFrameExtents(TBackendWindow& window);
+    void DropRecord(TBackendWindow* window);
+    TBackendWindow* MainTopLevelWindow() const;
+
+    void DispatchExpose(TBackendWindow& window, XEvent& event);
+    void DispatchConfigure(TBackendWindow& window, const XConfigureEvent& event);
+    void DispatchKey(TBackendWindow& window, XKeyEvent& event);
+
+    GC GcFor(TBackendWindow& window);
+    Cursor CursorFor(int cursor);
+
+    Display* FDisplay = nullptr;
+    int FScreen = 0;
+    std::string FDisplayName;
+    int FPixelsPerInch = 96;
+    int FWakeReadFd = -1;
+    int FWakeWriteFd = -1;
+    TX11Atoms FAtoms;
+    std::unordered_map<Window, std::unique_ptr<TBackendWindow>> FWindows;
+    std::map<int, GC> FGcByDepth;
+    std::map<int, Cursor> FCursors;
+};
+
+// The connected backend (only while WindowSystemConnected()).
+TX11WindowSystem& X11WindowSystem();
+
+// Font handling shared with the message window.
+void X11CloseFonts(Display* display);
+XftDraw* X11XftDrawOf(TBackendWindow& window);

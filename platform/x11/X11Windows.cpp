@@ -1,0 +1,394 @@
+// Window records: creating, placing, showing, replacing and destroying the
+// X windows behind HWND.
+#include "X11WindowSystem.h"
+
+#include <X11/Xatom.h>
+
+#include <algorithm>
+#include <cctype>
+#include <errno.h>
+#include <cstring>
+#include <vector>
+
+namespace {
+// Set once by the GL side; it outlives connections.
+TWindowDestroyHook DestroyHook = nullptr;
+
+constexpr long ChildEventMask = ExposureMask | StructureNotifyMask;
+// Key events of children propagate here, so children do not ask for them.
+constexpr long TopLevelEventMask
+    = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask | FocusChangeMask | PropertyChangeMask;
+
+int ClientWidth(const TBackendWindow& w) { return std::max(1, w.Width - w.FrameLeft - w.FrameRight); }
+int ClientHeight(const TBackendWindow& w) { return std::max(1, w.Height - w.FrameTop - w.FrameBottom); }
+
+std::string ProgramName()
+{
+    return program_invocation_short_name ? program_invocation_short_name : "glpanel";
+}
+}
+
+TBackendWindow* TX11WindowSystem::FindWindow(Window xwindow) const
+{
+    auto it = FWindows.find(xwindow);
+    return it == FWindows.end() ? nullptr : it->second.get();
+}
+
+unsigned long TX11WindowSystem::PixelOf(const TBackendWindow& window, TRgb color) const
+{
+    const Visual* visual = window.XVisual;
+    auto place = [](unsigned long mask, std::uint32_t value8) -> unsigned long {
+        if (mask == 0)
+            return 0;
+        int shift = 0;
+        while (!((mask >> shift) & 1))
+            ++shift;
+        unsigned long max = mask >> shift;
+        return (((value8 * max + 127) / 255) << shift) & mask;
+    };
+    unsigned long pixel = place(visual->red_mask, (color >> 16) & 0xFF) | place(visual->green_mask, (color >> 8) & 0xFF)
+        | place(visual->blue_mask, color & 0xFF);
+    // A 32-bit visual carries alpha in the bits no colour uses: make it opaque.
+    if (window.Depth == 32)
+        pixel |= 0xFFFFFFFFul & ~(visual->red_mask | visual->green_mask | visual->blue_mask);
+    return pixel;
+}
+
+HWND TX11WindowSystem::CreateWindow(const TWindowParams& params, IWindowEventSink* sink)
+{
+    auto record = std::make_unique<TBackendWindow>();
+    record->Parent = params.Parent;
+    record->Sink = sink;
+    record->TopLevel = params.Parent == nullptr;
+    record->Left = params.Left;
+    record->Top = params.Top;
+    record->Width = std::max(1, params.Width);
+    record->Height = std::max(1, params.Height);
+    record->Background = params.Background;
+
+    XSetWindowAttributes attributes {};
+    unsigned long valueMask = CWBackPixel | CWBorderPixel | CWEventMask;
+    Window parentWindow = RootWindow(FDisplay, FScreen);
+    if (record->TopLevel) {
+        record->XVisual = DefaultVisual(FDisplay, FScreen);
+        record->Depth = DefaultDepth(FDisplay, FScreen);
+        attributes.event_mask = TopLevelEventMask;
+    } else {
+        // A child shares its parent's visual; a parent with a visual of its
+        // own (a GL window) gives the child a colormap of its own too.
+        parentWindow = params.Parent->XWindow;
+        record->XVisual = params.Parent->XVisual;
+        record->Depth = params.Parent->Depth;
+        attributes.event_mask = ChildEventMask;
+        if (record->XVisual != DefaultVisual(FDisplay, FScreen)) {
+            record->XColormap = XCreateColormap(FDisplay, RootWindow(FDisplay, FScreen), record->XVisual, AllocNone);
+            attributes.colormap = record->XColormap;
+            valueMask |= CWColormap;
+        }
+    }
+    attributes.background_pixel = PixelOf(*record, record->Background);
+    attributes.border_pixel = 0;
+
+    X11BeginErrorTrap();
+    record->XWindow = XCreateWindow(FDisplay, parentWindow, record->Left, record->Top,
+        static_cast<unsigned>(record->TopLevel ? ClientWidth(*record) : record->Width),
+        static_cast<unsigned>(record->TopLevel ? ClientHeight(*record) : record->Height), 0, record->Depth, InputOutput,
+        record->XVisual, valueMask, &attributes);
+    if (record->TopLevel)
+        SetTopLevelProperties(*record, params);
+    if (X11EndErrorTrap() != 0 || record->XWindow == 0) {
+        if (record->XWindow)
+            XDestroyWindow(FDisplay, record->XWindow);
+        if (record->XColormap)
+            XFreeColormap(FDisplay, record->XColormap);
+        return nullptr;
+    }
+    TBackendWindow* window = record.get();
+    FWindows.emplace(window->XWindow, std::move(record));
+    return window;
+}
+
+void TX11WindowSystem::SetTopLevelProperties(TBackendWindow& window, const TWindowParams& params)
+{
+    SetWindowTitle(&window, params.Title);
+    std::string name = ProgramName();
+    std::string className = name;
+    if (!className.empty())
+        className[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(className[0])));
+    XClassHint classHint { name.data(), className.data() };
+    XSetClassHint(FDisplay, window.XWindow, &classHint);
+    Atom protocols[] = { FAtoms.WmDeleteWindow };
+    XSetWMProtocols(FDisplay, window.XWindow, protocols, 1);
+    XWMHints hints {};
+    hints.flags = InputHint | StateHint;
+    hints.input = True;
+    hints.initial_state = NormalState;
+    XSetWMHints(FDisplay, window.XWindow, &hints);
+    SetPositionHints(window);
+}
+
+void TX11WindowSystem::SetPositionHints(TBackendWindow& window)
+{
+    // User-specified position and size: a window manager keeps them instead
+    // of placing the window where it likes.
+    XSizeHints hints {};
+    hints.flags = USPosition | USSize | PWinGravity;
+    hints.x = window.Left;
+    hints.y = window.Top;
+    hints.width = ClientWidth(window);
+    hints.height = ClientHeight(window);
+    hints.win_gravity = NorthWestGravity;
+    XSetWMNormalHints(FDisplay, window.XWindow, &hints);
+}
+
+void TX11WindowSystem::SetWindowTitle(HWND window, const std::string& title)
+{
+    if (!window || !window->TopLevel)
+        return;
+    XStoreName(FDisplay, window->XWindow, title.c_str());
+    XChangeProperty(FDisplay, window->XWindow, FAtoms.NetWmName, FAtoms.Utf8String, 8, PropModeReplace,
+        reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+}
+
+void TX11WindowSystem::ApplyClientGeometry(TBackendWindow& window)
+{
+    if (window.TopLevel)
+        XMoveResizeWindow(FDisplay, window.XWindow, window.Left, window.Top, static_cast<unsigned>(ClientWidth(window)),
+            static_cast<unsigned>(ClientHeight(window)));
+    else
+        XMoveResizeWindow(FDisplay, window.XWindow, window.Left, window.Top, static_cast<unsigned>(window.Width),
+            static_cast<unsigned>(window.Height));
+}
+
+void TX11WindowSystem::SetWindowBounds(HWND window, int left, int top, int width, int height)
+{
+    if (!window)
+        return;
+    window->Left = left;
+    window->Top = top;
+    window->Width = std::max(1, width);
+    window->Height = std::max(1, height);
+    if (window->TopLevel)
+        SetPositionHints(*window);
+    ApplyClientGeometry(*window);
+}
+
+void TX11WindowSystem::ReadFrameExtents(TBackendWindow& window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    X11BeginErrorTrap();
+    int status = XGetWindowProperty(FDisplay, window.XWindow, FAtoms.NetFrameExtents, 0, 4, False, XA_CARDINAL, &type,
+        &format, &count, &remaining, &data);
+    X11EndErrorTrap();
+    if (status != Success || !data)
+        return;
+    if (type == XA_CARDINAL && format == 32 && count == 4) {
+        const long* extents = reinterpret_cast<const long*>(data);
+        window.FrameLeft = static_cast<int>(extents[0]);
+        window.FrameRight = static_cast<int>(extents[1]);
+        window.FrameTop = static_cast<int>(extents[2]);
+        window.FrameBottom = static_cast<int>(extents[3]);
+        // The outer size stays what the program asked for; the client gives way to the frame.
+        ApplyClientGeometry(window);
+    }
+    XFree(data);
+}
+
+void TX11WindowSystem::ShowWindow(HWND window, bool visible)
+{
+    if (!window)
+        return;
+    window->Mapped = visible;
+    if (!visible)
+        XUnmapWindow(FDisplay, window->XWindow);
+    else if (window->TopLevel)
+        XMapRaised(FDisplay, window->XWindow);
+    else
+        XMapWindow(FDisplay, window->XWindow);
+}
+
+void TX11WindowSystem::SetWindowBackground(HWND window, TRgb color)
+{
+    if (!window)
+        return;
+    window->Background = color;
+    XSetWindowBackground(FDisplay, window->XWindow, PixelOf(*window, color));
+    XClearArea(FDisplay, window->XWindow, 0, 0, 0, 0, True);
+}
+
+TRect TX11WindowSystem::WindowClientRect(HWND window)
+{
+    if (!window)
+        return TRect {};
+    if (window->TopLevel)
+        return TRect { 0, 0, ClientWidth(*window), ClientHeight(*window) };
+    return TRect { 0, 0, window->Width, window->Height };
+}
+
+void TX11WindowSystem::InvalidateWindow(HWND window)
+{
+    // Clearing with exposures makes the server send the Expose that repaints it.
+    if (window && window->Mapped)
+        XClearArea(FDisplay, window->XWindow, 0, 0, 0, 0, True);
+}
+
+TBackendWindow* TX11WindowSystem::MainTopLevelWindow() const
+{
+    // X ids grow with creation, so the lowest mapped one is the oldest window shown.
+    TBackendWindow* oldest = nullptr;
+    for (const auto& [id, record] : FWindows)
+        if (record->TopLevel && record->Mapped && (!oldest || id < oldest->XWindow))
+            oldest = record.get();
+    return oldest;
+}
+
+void TX11WindowSystem::DropRecord(TBackendWindow* window)
+{
+    // Children first: the GL side may hold a device context on any of them.
+    std::vector<TBackendWindow*> children;
+    for (const auto& [id, record] : FWindows)
+        if (record->Parent == window)
+            children.push_back(record.get());
+    for (TBackendWindow* child : children)
+        DropRecord(child);
+    if (DestroyHook)
+        DestroyHook(window);
+    if (window->XftDrawable) {
+        XftDrawDestroy(static_cast<XftDraw*>(window->XftDrawable));
+        window->XftDrawable = nullptr;
+    }
+    if (window->XColormap)
+        XFreeColormap(FDisplay, window->XColormap);
+    FWindows.erase(window->XWindow);
+}
+
+void TX11WindowSystem::DestroyWindow(HWND window)
+{
+    if (!window || FindWindow(window->XWindow) != window)
+        return;
+    Window xwindow = window->XWindow;
+    // The hooks run while the X window still exists, so the GL side can let go of it.
+    DropRecord(window);
+    XDestroyWindow(FDisplay, xwindow);
+}
+
+bool TX11WindowSystem::ReplaceWindow(TBackendWindow* window, const XVisualInfo& visual)
+{
+    if (!window || FindWindow(window->XWindow) != window)
+        return false;
+    Window root = RootWindow(FDisplay, FScreen);
+    Window parentWindow = window->Parent ? window->Parent->XWindow : root;
+    Window old = window->XWindow;
+    Colormap colormap = 0;
+
+    X11BeginErrorTrap();
+    XSetWindowAttributes attributes {};
+    unsigned long valueMask = CWBackPixel | CWBorderPixel | CWEventMask;
+    if (visual.visual != DefaultVisual(FDisplay, FScreen)) {
+        colormap = XCreateColormap(FDisplay, root, visual.visual, AllocNone);
+        attributes.colormap = colormap;
+        valueMask |= CWColormap;
+    }
+    TBackendWindow probe = *window;
+    probe.XVisual = visual.visual;
+    probe.Depth = visual.depth;
+    attributes.background_pixel = PixelOf(probe, window->Background);
+    attributes.border_pixel = 0;
+    attributes.event_mask = window->TopLevel ? TopLevelEventMask : ChildEventMask;
+    int width = window->TopLevel ? ClientWidth(*window) : window->Width;
+    int height = window->TopLevel ? ClientHeight(*window) : window->Height;
+    Window replacement = XCreateWindow(FDisplay, parentWindow, window->Left, window->Top, static_cast<unsigned>(width),
+        static_cast<unsigned>(height), 0, visual.depth, InputOutput, visual.visual, valueMask, &attributes);
+    if (X11EndErrorTrap() != 0 || replacement == 0) {
+        X11BeginErrorTrap();
+        if (replacement)
+            XDestroyWindow(FDisplay, replacement);
+        if (colormap)
+            XFreeColormap(FDisplay, colormap);
+        X11EndErrorTrap();
+        return false;
+    }
+
+    X11BeginErrorTrap();
+    // Every property goes along (title, class, protocols, hints, icon).
+    int propertyCount = 0;
+    if (Atom* properties = XListProperties(FDisplay, old, &propertyCount)) {
+        for (int i = 0; i < propertyCount; ++i) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0;
+            unsigned long remaining = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(FDisplay, old, properties[i], 0, 1 << 24, False, AnyPropertyType, &type, &format,
+                    &count, &remaining, &data)
+                    == Success
+                && data) {
+                XChangeProperty(FDisplay, replacement, properties[i], type, format, PropModeReplace, data,
+                    static_cast<int>(count));
+                XFree(data);
+            }
+        }
+        XFree(properties);
+    }
+    // The X children move across with their places and mapping.
+    Window queryRoot = 0;
+    Window queryParent = 0;
+    Window* xchildren = nullptr;
+    unsigned int childCount = 0;
+    if (XQueryTree(FDisplay, old, &queryRoot, &queryParent, &xchildren, &childCount)) {
+        for (unsigned int i = 0; i < childCount; ++i) {
+            int x = 0;
+            int y = 0;
+            if (TBackendWindow* child = FindWindow(xchildren[i])) {
+                x = child->Left;
+                y = child->Top;
+            } else {
+                Window r = 0;
+                unsigned int w = 0, h = 0, border = 0, depth = 0;
+                XGetGeometry(FDisplay, xchildren[i], &r, &x, &y, &w, &h, &border, &depth);
+            }
+            XReparentWindow(FDisplay, xchildren[i], replacement, x, y);
+        }
+        if (xchildren)
+            XFree(xchildren);
+    }
+    // Take the old window's place in the stacking order, then let it go.
+    Window stack[] = { old, replacement };
+    XRestackWindows(FDisplay, stack, 2);
+    if (window->XftDrawable) {
+        XftDrawDestroy(static_cast<XftDraw*>(window->XftDrawable));
+        window->XftDrawable = nullptr;
+    }
+    auto node = FWindows.extract(old);
+    node.key() = replacement;
+    FWindows.insert(std::move(node));
+    Colormap oldColormap = window->XColormap;
+    window->XWindow = replacement;
+    window->XVisual = visual.visual;
+    window->Depth = visual.depth;
+    window->XColormap = colormap;
+    if (window->CursorId != 0)
+        SetWindowCursor(window, window->CursorId);
+    if (window->Mapped) {
+        if (window->TopLevel)
+            XMapRaised(FDisplay, replacement);
+        else
+            XMapWindow(FDisplay, replacement);
+    }
+    XDestroyWindow(FDisplay, old);
+    if (oldColormap)
+        XFreeColormap(FDisplay, oldColormap);
+    X11EndErrorTrap();
+    return true;
+}
+
+bool ReplaceX11Window(TBackendWindow* window, const XVisualInfo& visual)
+{
+    return WindowSystemConnected() && X11WindowSystem().ReplaceWindow(window, visual);
+}
+
+void SetX11WindowDestroyHook(TWindowDestroyHook hook) { DestroyHook = hook; }

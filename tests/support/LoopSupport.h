@@ -1,0 +1,16 @@
+// Time-bounded message loops and process CPU time, for tests that run the
+// application's loop.
+#pragma once
+
+#include <functional>
+
+// Turns Application->HandleMessage(10) until done() holds or timeoutMs have
+// passed; returns whether done() held.
+bool RunLoopUntil(const std::function<bool()>& done, int timeoutMs);
+// Turns the loop for the whole period (for "nothing happens" checks).
+void RunLoopFor(int periodMs);
+
+// CPU time the whole process has used so far, in milliseconds.
+double ProcessCpuMilliseconds();
+// Wall-clock milliseconds from an arbitrary start (a steady clock).
+double MonotonicMilliseconds();

@@ -1,0 +1,240 @@
+#include "XInspect.h"
+
+#include "X11Internal.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+std::string DisplayEnvironment()
+{
+    const char* name = std::getenv("DISPLAY");
+    return name ? name : "";
+}
+
+// Bits of one colour channel, widened to eight.
+std::uint32_t Channel(unsigned long pixel, unsigned long mask)
+{
+    if (mask == 0)
+        return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1))
+        ++shift;
+    unsigned long max = mask >> shift;
+    unsigned long value = (pixel & mask) >> shift;
+    return static_cast<std::uint32_t>((value * 255 + max / 2) / max);
+}
+}
+
+::testing::AssertionResult DisplayAvailable()
+{
+    std::string name = DisplayEnvironment();
+    if (name.empty())
+        return ::testing::AssertionFailure() << "DISPLAY is not set: this test needs a running X server (start Xvfb and export DISPLAY)";
+    try {
+        InspectionDisplay();
+    } catch (const std::exception& error) {
+        return ::testing::AssertionFailure() << error.what();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+Display* InspectionDisplay()
+{
+    static Display* display = nullptr;
+    if (!display) {
+        display = XOpenDisplay(nullptr);
+        if (!display)
+            throw std::runtime_error("cannot open the X display '" + DisplayEnvironment() + "' for inspection");
+    }
+    return display;
+}
+
+Window XWindowOf(HWND window) { return window ? window->XWindow : 0; }
+
+void SyncWidgetLayer()
+{
+    if (WindowSystemConnected())
+        XSync(X11Display(), False);
+}
+
+TRect TWindowPixels::InkBounds(std::uint32_t background) const
+{
+    TRect box { Width, Height, 0, 0 };
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+            if (At(x, y) != background) {
+                box.Left = std::min(box.Left, x);
+                box.Top = std::min(box.Top, y);
+                box.Right = std::max(box.Right, x + 1);
+                box.Bottom = std::max(box.Bottom, y + 1);
+            }
+    if (box.Right == 0)
+        return TRect {};
+    return box;
+}
+
+int TWindowPixels::Count(std::uint32_t rgb) const
+{
+    return static_cast<int>(std::count(Rgb.begin(), Rgb.end(), rgb));
+}
+
+TWindowPixels ReadWindowPixels(Window window)
+{
+    TScreenGeometry g = WindowScreenGeometry(window);
+    return ReadWindowPixels(window, TRect { 0, 0, g.Width, g.Height });
+}
+
+TWindowPixels ReadWindowPixels(Window window, const TRect& area)
+{
+    SyncWidgetLayer();
+    Display* display = InspectionDisplay();
+    XWindowAttributes attributes {};
+    if (!XGetWindowAttributes(display, window, &attributes))
+        throw std::runtime_error("cannot read the attributes of the window to read back");
+    XImage* image = XGetImage(display, window, area.Left, area.Top, static_cast<unsigned>(area.Width()),
+        static_cast<unsigned>(area.Height()), AllPlanes, ZPixmap);
+    if (!image)
+        throw std::runtime_error("XGetImage failed (is the window mapped and on the screen?)");
+    TWindowPixels pixels;
+    pixels.Width = area.Width();
+    pixels.Height = area.Height();
+    pixels.Rgb.resize(static_cast<std::size_t>(pixels.Width) * pixels.Height);
+    const Visual* visual = attributes.visual;
+    for (int y = 0; y < pixels.Height; ++y)
+        for (int x = 0; x < pixels.Width; ++x) {
+            unsigned long p = XGetPixel(image, x, y);
+            pixels.Rgb[static_cast<std::size_t>(y) * pixels.Width + x] = (Channel(p, visual->red_mask) << 16)
+                | (Channel(p, visual->green_mask) << 8) | Channel(p, visual->blue_mask);
+        }
+    XDestroyImage(image);
+    return pixels;
+}
+
+TScreenGeometry WindowScreenGeometry(Window window)
+{
+    SyncWidgetLayer();
+    Display* display = InspectionDisplay();
+    TScreenGeometry g;
+    XWindowAttributes attributes {};
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return g;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &g.Left, &g.Top, &child);
+    g.Width = attributes.width;
+    g.Height = attributes.height;
+    g.Viewable = attributes.map_state == IsViewable;
+    return g;
+}
+
+void WarpPointer(int rootX, int rootY)
+{
+    SyncWidgetLayer();
+    Display* display = InspectionDisplay();
+    XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, rootX, rootY);
+    XSync(display, False);
+}
+
+void WarpPointerInto(Window window, int x, int y)
+{
+    TScreenGeometry g = WindowScreenGeometry(window);
+    WarpPointer(g.Left + x, g.Top + y);
+}
+
+bool PointerVisible()
+{
+    SyncWidgetLayer();
+    Display* display = InspectionDisplay();
+    int eventBase = 0;
+    int errorBase = 0;
+    if (!XFixesQueryExtension(display, &eventBase, &errorBase))
+        throw std::runtime_error("the X server has no XFixes extension: cannot tell whether the pointer is drawn");
+    XFixesCursorImage* image = XFixesGetCursorImage(display);
+    if (!image)
+        throw std::runtime_error("XFixesGetCursorImage failed");
+    bool visible = false;
+    for (int i = 0; i < image->width * image->height && !visible; ++i)
+        visible = (image->pixels[i] & 0xFF000000ul) != 0;
+    XFree(image);
+    return visible;
+}
+
+std::string WindowTitle(Window window)
+{
+    Display* display = InspectionDisplay();
+    char* name = nullptr;
+    std::string title;
+    if (XFetchName(display, window, &name) && name) {
+        title = name;
+        XFree(name);
+    }
+    return title;
+}
+
+std::vector<Window> FindTopLevelWindows(const std::string& title)
+{
+    SyncWidgetLayer();
+    Display* display = InspectionDisplay();
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::vector<Window> found;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return found;
+    for (unsigned int i = 0; i < count; ++i)
+        if (WindowTitle(children[i]) == title)
+            found.push_back(children[i]);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+void SendCloseRequest(Window window)
+{
+    Display* display = InspectionDisplay();
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+}
+
+void SendKey(Window window, unsigned long keysym, unsigned int modifiers)
+{
+    Display* display = InspectionDisplay();
+    XEvent event {};
+    event.xkey.display = display;
+    event.xkey.window = window;
+    event.xkey.root = DefaultRootWindow(display);
+    event.xkey.subwindow = None;
+    event.xkey.time = CurrentTime;
+    event.xkey.same_screen = True;
+    event.xkey.state = modifiers;
+    event.xkey.keycode = XKeysymToKeycode(display, keysym);
+    event.type = KeyPress;
+    XSendEvent(display, window, True, KeyPressMask, &event);
+    event.type = KeyRelease;
+    XSendEvent(display, window, True, KeyReleaseMask, &event);
+    XSync(display, False);
+}
+
+void ClickInto(Window window, int x, int y)
+{
+    TScreenGeometry g = WindowScreenGeometry(window);
+    Display* display = InspectionDisplay();
+    XTestFakeMotionEvent(display, DefaultScreen(display), g.Left + x, g.Top + y, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+}
