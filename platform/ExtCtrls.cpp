@@ -94,7 +94,10 @@ TPanel::TPanel(TComponent* owner)
 }
 
 namespace {
-const std::vector<std::string> BevelNames { "bvNone", "bvLowered", "bvRaised", "bvSpace" };
+// A function, not a namespace-scope vector: other units' start-up code
+// (class registration) can ask for TPanel's description before this unit's
+// globals are constructed.
+std::vector<std::string> BevelNames() { return { "bvNone", "bvLowered", "bvRaised", "bvSpace" }; }
 }
 
 const TClassInfo& TPanel::StaticClassInfo()
@@ -117,10 +120,10 @@ const TClassInfo& TPanel::StaticClassInfo()
                 [](const TCustomPanel& p) { return p.Alignment(); },
                 [](TCustomPanel& p, TAlignment v) { p.SetAlignment(v); }, TAlignment::taCenter),
             EnumProperty<TCustomPanel, TBevelCut>(
-                "BevelInner", BevelNames, [](const TCustomPanel& p) { return p.BevelInner(); },
+                "BevelInner", BevelNames(), [](const TCustomPanel& p) { return p.BevelInner(); },
                 [](TCustomPanel& p, TBevelCut v) { p.SetBevelInner(v); }, TBevelCut::bvNone),
             EnumProperty<TCustomPanel, TBevelCut>(
-                "BevelOuter", BevelNames, [](const TCustomPanel& p) { return p.BevelOuter(); },
+                "BevelOuter", BevelNames(), [](const TCustomPanel& p) { return p.BevelOuter(); },
                 [](TCustomPanel& p, TBevelCut v) { p.SetBevelOuter(v); }, TBevelCut::bvRaised),
             [] {
                 TPropertyInfo width = IntegerProperty<TCustomPanel>(

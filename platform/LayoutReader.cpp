@@ -264,6 +264,9 @@ TLayoutValue TLayoutParser::ReadValue(const TPropertyPlace& place)
         FLexer.Next();
         return value;
     case TLayoutTokenKind::Identifier:
+        // A value left out before the next object or end.
+        if (AtKeyword("end") || AtKeyword("object"))
+            break;
         value.Kind = TValueKind::Identifier;
         value.Text = token.Text;
         FLexer.Next();
