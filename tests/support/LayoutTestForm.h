@@ -1,0 +1,51 @@
+// A form class for layout tests and the layout fuzzer: published fields and
+// handlers of every event kind, and a probe component that records the
+// component state it sees while it is read.
+#pragma once
+
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "OpenGlPanel.h"
+
+#include <cstdint>
+
+class TLayoutTestForm : public TForm {
+public:
+    explicit TLayoutTestForm(TComponent* owner);
+
+    TOpenGlPanel* OpenGlPanel1 = nullptr;
+    TPanel* Panel1 = nullptr;
+
+    // Published handlers; each records its call.
+    void FormShow(TObject* sender);
+    void PanelDraw(TObject* sender);
+    void PanelKeyDown(TObject* sender, std::uint16_t& key, TShiftState shift);
+    void AppIdle(TObject* sender, bool& done);
+    // Not published: a layout cannot name it.
+    void Hidden(TObject* sender);
+
+    int NotifyCalls = 0;
+    TObject* LastSender = nullptr;
+    std::uint16_t LastKey = 0;
+
+    const TClassInfo& ClassInfo() const override;
+    static const TClassInfo& StaticClassInfo();
+};
+
+// A panel with one integer property, Probe, that notes whether it was set
+// while the component was being read, and a Loaded that counts its calls.
+class TLayoutProbe : public TPanel {
+public:
+    explicit TLayoutProbe(TComponent* owner);
+
+    std::int64_t Probe = 0;
+    bool SetWhileReading = false;
+    int LoadedCalls = 0;
+    bool ReadingAtLoaded = true;
+
+    void SetProbe(std::int64_t value);
+    void Loaded() override;
+
+    const TClassInfo& ClassInfo() const override;
+    static const TClassInfo& StaticClassInfo();
+};
