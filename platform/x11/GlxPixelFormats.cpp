@@ -161,17 +161,25 @@ struct TFormatCache {
     std::vector<TGlxPixelFormat> Formats;
 };
 
+// The connection may close after static destruction has taken the cache.
+bool FormatCacheDestroyed = false;
+
+struct TFormatCacheHolder {
+    TFormatCache Cache;
+    ~TFormatCacheHolder() { FormatCacheDestroyed = true; }
+};
+
 TFormatCache& FormatCache()
 {
-    static TFormatCache cache;
-    return cache;
+    static TFormatCacheHolder holder;
+    return holder.Cache;
 }
 
 // A new connection may be given the address of a closed one, so the list is
 // dropped when its connection closes rather than trusted by address.
 void ForgetFormatsOnClose(Display* display)
 {
-    if (FormatCache().XDisplay == display)
+    if (!FormatCacheDestroyed && FormatCache().XDisplay == display)
         FormatCache() = TFormatCache {};
 }
 }

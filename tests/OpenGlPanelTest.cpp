@@ -1,0 +1,473 @@
+// The GL panel on a shown form, against a real X server and Mesa: the state
+// InitGl leaves in the real context, the projection Resize sets, the idle
+// frames and what reaches the screen, teardown, painting.
+#include <gtest/gtest.h>
+
+#include "GlState.h"
+#include "LoopSupport.h"
+#include "XInspect.h"
+
+#include "Forms.h"
+#include "OpenGlPanel.h"
+#include "WinApi.h"
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+namespace {
+constexpr std::uint32_t Face = 0xF0F0F0; // clBtnFace
+constexpr int LoopLimitMs = 5000;
+
+// Watches a panel from outside: the frames it asks for, their sender, what
+// OnResize saw, the exceptions the application was handed.
+class TPanelProbe : public TObject {
+public:
+    int Frames = 0;
+    TObject* LastSender = nullptr;
+    std::function<void(int frame)> OnFrame;
+    int Resizes = 0;
+    std::array<GLint, 4> ViewportInOnResize {};
+    int IdleCalls = 0;
+    std::vector<std::string> Errors;
+
+    void Draw(TObject* sender)
+    {
+        ++Frames;
+        LastSender = sender;
+        if (OnFrame)
+            OnFrame(Frames);
+    }
+    void Resized(TObject*)
+    {
+        ++Resizes;
+        ViewportInOnResize = GlViewport();
+    }
+    void Idle(TObject*, bool&) { ++IdleCalls; }
+    void Failed(TObject*, const Exception& error) { Errors.push_back(error.Message()); }
+};
+
+class TPaintCountingPanel : public TOpenGlPanel {
+public:
+    using TOpenGlPanel::TOpenGlPanel;
+    int Paints = 0;
+
+protected:
+    void Paint() override
+    {
+        TOpenGlPanel::Paint();
+        ++Paints;
+    }
+};
+
+void ClearScreenTo(float r, float g, float b)
+{
+    glClearColor(r, g, b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+class OpenGlPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(DisplayAvailable());
+        Form = new TForm(Application);
+        Form->SetBounds(40, 40, 420, 300);
+        Form->SetCaption("OpenGlPanelTest");
+        Panel = NewPanel("GlPanelUnderTest", 10, 10, 200, 150);
+        Form->Show();
+        ASSERT_TRUE(RunLoopUntil([this] { return Panel->Paints > 0; }, LoopLimitMs)) << "the panel was never painted";
+    }
+
+    void TearDown() override
+    {
+        delete Form;
+        Application->OnIdle = nullptr;
+        Application->OnException = nullptr;
+    }
+
+    TPaintCountingPanel* NewPanel(const std::string& name, int left, int top, int width, int height,
+        bool designing = false)
+    {
+        auto* panel = new TPaintCountingPanel(Form);
+        panel->SetName(name);
+        panel->SetDesigning(designing);
+        panel->SetBounds(left, top, width, height);
+        panel->SetParent(Form);
+        return panel;
+    }
+
+    TWindowPixels PanelPixels(TWinControl* panel) { return ReadWindowPixels(XWindowOf(panel->Handle())); }
+
+    bool PanelShows(TWinControl* panel, std::uint32_t rgb)
+    {
+        TWindowPixels pixels = PanelPixels(panel);
+        return pixels.Count(rgb) == pixels.Width * pixels.Height;
+    }
+
+    TForm* Form = nullptr;
+    TPaintCountingPanel* Panel = nullptr;
+};
+
+TEST_F(OpenGlPanelTest, InitGlLeavesTheDefaultStateInTheRealContext)
+{
+    Panel->InitGl();
+    ASSERT_NE(Panel->DeviceContext(), nullptr);
+    ASSERT_NE(Panel->RenderingContext(), nullptr) << "no GL context: is GLX available on " << getenv("DISPLAY") << "?";
+    ASSERT_EQ(wglGetCurrentContext(), Panel->RenderingContext());
+
+    struct TItem {
+        const char* Name;
+        GLenum Query;
+        bool IsCapability;
+        GLint Expected;
+    };
+    const TItem items[] = {
+        { "shade model", GL_SHADE_MODEL, false, GL_SMOOTH },
+        { "depth test", GL_DEPTH_TEST, true, GL_TRUE },
+        { "depth function", GL_DEPTH_FUNC, false, GL_LESS },
+        { "perspective-correction hint", GL_PERSPECTIVE_CORRECTION_HINT, false, GL_NICEST },
+        { "blend source factor", GL_BLEND_SRC, false, GL_SRC_ALPHA },
+        { "blend destination factor", GL_BLEND_DST, false, GL_ONE },
+        { "blending", GL_BLEND, true, GL_FALSE },
+        { "2D texturing", GL_TEXTURE_2D, true, GL_TRUE },
+        { "matrix mode", GL_MATRIX_MODE, false, GL_MODELVIEW },
+    };
+    for (const TItem& item : items) {
+        GLint actual = item.IsCapability ? glIsEnabled(item.Query) : GlInteger(item.Query);
+        EXPECT_EQ(actual, item.Expected) << item.Name;
+    }
+    EXPECT_EQ(GlClearColor(), (std::array<GLfloat, 4> { 0, 0, 0, 0 }));
+    GLfloat clearDepth = -1;
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth);
+    EXPECT_EQ(clearDepth, 1.0f);
+
+    GLboolean doubleBuffered = GL_FALSE;
+    GLboolean rgba = GL_FALSE;
+    glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
+    glGetBooleanv(GL_RGBA_MODE, &rgba);
+    EXPECT_TRUE(doubleBuffered);
+    EXPECT_TRUE(rgba);
+    EXPECT_GT(GlInteger(GL_DEPTH_BITS), 0) << "a cube drawn with depth testing would show its back faces";
+    EXPECT_EQ(GlInteger(GL_RED_BITS) + GlInteger(GL_GREEN_BITS) + GlInteger(GL_BLUE_BITS), 24);
+
+    PIXELFORMATDESCRIPTOR format {};
+    int index = GetPixelFormat(Panel->DeviceContext());
+    ASSERT_GT(index, 0);
+    ASSERT_GT(DescribePixelFormat(Panel->DeviceContext(), index, sizeof format, &format), 0);
+    EXPECT_EQ(format.dwFlags & 0x25u, 0x25u);
+    EXPECT_EQ(format.iPixelType, PFD_TYPE_RGBA);
+
+    EXPECT_EQ(GlViewport(), (std::array<GLint, 4> { 0, 0, 200, 150 }));
+    EXPECT_TRUE(Application->OnIdle == TIdleEvent(static_cast<TOpenGlBasePanel*>(Panel), &TOpenGlBasePanel::IdleHandler));
+}
+
+TEST_F(OpenGlPanelTest, ResizeRaisesOnResizeFirstThenReprojectsAndKeepsTheModelview)
+{
+    TPanelProbe probe;
+    Panel->OnResize = TNotifyEvent(&probe, &TPanelProbe::Resized);
+    Panel->InitGl();
+    ASSERT_NE(Panel->RenderingContext(), nullptr);
+
+    struct TSize {
+        int Width;
+        int Height;
+    };
+    const TSize sizes[] = { { 300, 200 }, { 120, 240 }, { 64, 64 }, { 401, 33 } };
+    for (const TSize& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.Width) + "x" + std::to_string(size.Height));
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glTranslated(1.0, 2.0, -3.0);
+        glRotated(30.0, 0.0, 0.0, 1.0);
+        TGlMatrix modelview = GlMatrix(GL_MODELVIEW_MATRIX);
+        std::array<GLint, 4> before = GlViewport();
+        int resizes = probe.Resizes;
+
+        Panel->SetBounds(10, 10, size.Width, size.Height);
+
+        EXPECT_EQ(probe.Resizes, resizes + 1);
+        EXPECT_EQ(probe.ViewportInOnResize, before) << "OnResize must run before the viewport changes";
+        EXPECT_EQ(GlViewport(), (std::array<GLint, 4> { 0, 0, size.Width, size.Height }));
+        TGlMatrix expected = PerspectiveMatrix(45.0, double(size.Width) / double(size.Height), 1.0, 500.0);
+        TGlMatrix projection = GlMatrix(GL_PROJECTION_MATRIX);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(projection[i], expected[i], 1e-5 * (1.0 + std::fabs(expected[i]))) << "element " << i;
+        EXPECT_EQ(GlInteger(GL_MATRIX_MODE), GL_MODELVIEW);
+        EXPECT_EQ(GlMatrix(GL_MODELVIEW_MATRIX), modelview) << "Resize must not reset the modelview";
+    }
+}
+
+TEST_F(OpenGlPanelTest, IdleCycleRaisesGlDrawWithThePanelAndShowsWhatItDrew)
+{
+    TPanelProbe probe;
+    probe.OnFrame = [](int) { ClearScreenTo(0, 1, 0); };
+    Panel->glDraw = TNotifyEvent(&probe, &TPanelProbe::Draw);
+    Panel->InitGl();
+    ASSERT_TRUE(RunLoopUntil([&] { return probe.Frames >= 5; }, LoopLimitMs));
+    EXPECT_EQ(probe.LastSender, Panel) << "the sender is the panel, not the application";
+    EXPECT_TRUE(PanelShows(Panel, 0x00FF00)) << "the frame drawn by glDraw is not on the screen after the swap";
+
+    bool done = true;
+    Panel->IdleHandler(Application, done);
+    EXPECT_FALSE(done) << "the loop must keep polling";
+}
+
+TEST_F(OpenGlPanelTest, IdleCycleWithoutGlDrawStillSwaps)
+{
+    Panel->InitGl();
+    ASSERT_NE(Panel->RenderingContext(), nullptr);
+    // Only the swap of the idle turn can bring this back buffer to the screen.
+    ClearScreenTo(0, 0, 1);
+    EXPECT_TRUE(RunLoopUntil([&] { return PanelShows(Panel, 0x0000FF); }, LoopLimitMs));
+}
+
+TEST_F(OpenGlPanelTest, RenderingLoopNeverWaitsForMessages)
+{
+    struct TCase {
+        const char* Name;
+        bool WithGlDraw;
+    };
+    TPanelProbe probe;
+    Panel->InitGl();
+    for (TCase c : { TCase { "with glDraw", true }, TCase { "without glDraw", false } }) {
+        SCOPED_TRACE(c.Name);
+        Panel->glDraw = c.WithGlDraw ? TNotifyEvent(&probe, &TPanelProbe::Draw) : TNotifyEvent();
+        Application->ProcessMessages();
+        // One wait would take the whole second.
+        double start = MonotonicMilliseconds();
+        for (int i = 0; i < 20; ++i)
+            Application->HandleMessage(1000);
+        EXPECT_LT(MonotonicMilliseconds() - start, 900.0);
+    }
+    EXPECT_GE(probe.Frames, 15);
+}
+
+TEST_F(OpenGlPanelTest, InitGlOnASecondPanelMovesTheFramesToIt)
+{
+    TPaintCountingPanel* second = NewPanel("SecondPanel", 220, 10, 150, 100);
+    ASSERT_TRUE(RunLoopUntil([&] { return second->Paints > 0; }, LoopLimitMs));
+    TPanelProbe first;
+    TPanelProbe next;
+    first.OnFrame = [](int) { ClearScreenTo(1, 0, 0); };
+    next.OnFrame = [](int) { ClearScreenTo(0, 0, 1); };
+    Panel->glDraw = TNotifyEvent(&first, &TPanelProbe::Draw);
+    second->glDraw = TNotifyEvent(&next, &TPanelProbe::Draw);
+
+    Panel->InitGl();
+    ASSERT_TRUE(RunLoopUntil([&] { return first.Frames >= 3; }, LoopLimitMs));
+    second->InitGl();
+    int firstFrames = first.Frames;
+    ASSERT_TRUE(RunLoopUntil([&] { return next.Frames >= 5; }, LoopLimitMs));
+
+    EXPECT_EQ(first.Frames, firstFrames) << "the first panel must stop receiving frames";
+    EXPECT_EQ(next.LastSender, second);
+    EXPECT_EQ(wglGetCurrentContext(), second->RenderingContext());
+    EXPECT_TRUE(PanelShows(second, 0x0000FF));
+    EXPECT_TRUE(PanelShows(Panel, 0xFF0000)) << "the first panel keeps its last frame";
+}
+
+TEST_F(OpenGlPanelTest, DestroyedPanelIsNeverCalledBack)
+{
+    struct TCase {
+        const char* Name;
+        bool Initialise;
+        bool IdleHandedOn; // something else took OnIdle before the panel went
+    };
+    const TCase cases[] = {
+        { "rendering panel still driven", true, false },
+        { "rendering panel no longer driven", true, true },
+        { "panel never initialised", false, true },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPaintCountingPanel* panel = NewPanel("Doomed", 220, 10, 100, 100);
+        TPanelProbe probe;
+        panel->glDraw = TNotifyEvent(&probe, &TPanelProbe::Draw);
+        if (c.Initialise) {
+            panel->InitGl();
+            ASSERT_TRUE(RunLoopUntil([&] { return probe.Frames >= 2; }, LoopLimitMs));
+        }
+        TIdleEvent other(&probe, &TPanelProbe::Idle);
+        if (c.IdleHandedOn)
+            Application->OnIdle = other;
+
+        delete panel;
+
+        int frames = probe.Frames;
+        if (c.IdleHandedOn)
+            EXPECT_TRUE(Application->OnIdle == other) << "OnIdle was not the panel's: it must stay";
+        else
+            EXPECT_FALSE(Application->OnIdle) << "OnIdle still points at the destroyed panel";
+        RunLoopFor(150);
+        EXPECT_EQ(probe.Frames, frames);
+        Application->OnIdle = nullptr;
+    }
+}
+
+TEST_F(OpenGlPanelTest, GlDrawThatDestroysThePanelEndsTheFrameSafely)
+{
+    TPanelProbe probe;
+    probe.OnFrame = [this](int) {
+        delete Panel;
+        Panel = nullptr;
+    };
+    Panel->glDraw = TNotifyEvent(&probe, &TPanelProbe::Draw);
+    Panel->InitGl();
+    ASSERT_TRUE(RunLoopUntil([&] { return Panel == nullptr; }, LoopLimitMs));
+    RunLoopFor(150);
+    EXPECT_EQ(probe.Frames, 1);
+    EXPECT_FALSE(Application->OnIdle);
+}
+
+TEST_F(OpenGlPanelTest, ExceptionFromGlDrawReachesOnExceptionSkipsThatSwapAndFramesGoOn)
+{
+    TPanelProbe probe;
+    probe.OnFrame = [](int frame) {
+        if (frame == 1) {
+            ClearScreenTo(1, 0, 0);
+        } else if (frame == 2) {
+            ClearScreenTo(1, 1, 1);
+            throw Exception("frame two failed");
+        } else {
+            ClearScreenTo(0, 1, 0);
+        }
+    };
+    Application->OnException = TExceptionEvent(&probe, &TPanelProbe::Failed);
+    Panel->glDraw = TNotifyEvent(&probe, &TPanelProbe::Draw);
+    Panel->InitGl();
+
+    ASSERT_TRUE(RunLoopUntil([&] { return probe.Frames >= 2; }, LoopLimitMs));
+    ASSERT_EQ(probe.Errors, std::vector<std::string> { "frame two failed" });
+    glFinish();
+    EXPECT_TRUE(PanelShows(Panel, 0xFF0000)) << "the failed frame must not be swapped to the screen";
+
+    ASSERT_TRUE(RunLoopUntil([&] { return probe.Frames >= 4; }, LoopLimitMs)) << "no frame after the failed one";
+    EXPECT_TRUE(PanelShows(Panel, 0x00FF00));
+    EXPECT_EQ(probe.Errors.size(), 1u);
+}
+
+TEST_F(OpenGlPanelTest, PolygonModeFollowsWireFrameAtEachRepaint)
+{
+    Panel->InitGl();
+    ASSERT_NE(Panel->RenderingContext(), nullptr);
+    struct TStep {
+        bool WireFrame;
+        GLint Front;
+        GLint Back;
+    };
+    const TStep steps[] = {
+        { false, GL_FILL, GL_FILL },
+        { true, GL_LINE, GL_LINE },
+        { false, GL_FILL, GL_LINE }, // back faces keep the mode they had
+        { true, GL_LINE, GL_LINE },
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.WireFrame ? "WireFrame true" : "WireFrame false");
+        Panel->WireFrame = step.WireFrame;
+        int paints = Panel->Paints;
+        Panel->Invalidate();
+        ASSERT_TRUE(RunLoopUntil([&] { return Panel->Paints > paints; }, LoopLimitMs));
+        EXPECT_EQ(GlPolygonModes(), (std::array<GLint, 2> { step.Front, step.Back }));
+    }
+}
+
+TEST_F(OpenGlPanelTest, WireFrameAssignedWithoutARepaintChangesNothing)
+{
+    TPanelProbe probe;
+    Panel->glDraw = TNotifyEvent(&probe, &TPanelProbe::Draw);
+    Panel->InitGl();
+    ASSERT_TRUE(RunLoopUntil([&] { return probe.Frames >= 2; }, LoopLimitMs));
+    std::array<GLint, 2> modes = GlPolygonModes();
+    int paints = Panel->Paints;
+    Panel->WireFrame = true;
+    int frames = probe.Frames;
+    ASSERT_TRUE(RunLoopUntil([&] { return probe.Frames >= frames + 10; }, LoopLimitMs));
+    EXPECT_EQ(Panel->Paints, paints);
+    EXPECT_EQ(GlPolygonModes(), modes);
+}
+
+TEST_F(OpenGlPanelTest, DashedOutlineOnlyInTheDesigner)
+{
+    for (bool designing : { true, false }) {
+        SCOPED_TRACE(designing ? "designing" : "at run time");
+        TPaintCountingPanel* panel = NewPanel(designing ? "Designed" : "Running", 220, 10, 160, 120, designing);
+        ASSERT_TRUE(RunLoopUntil([&] { return panel->Paints > 0; }, LoopLimitMs));
+        TWindowPixels pixels = PanelPixels(panel);
+        ASSERT_EQ(pixels.Width, 160);
+        ASSERT_EQ(pixels.Height, 120);
+        struct TEdge {
+            const char* Name;
+            int X0, Y0, Dx, Dy, Length;
+        };
+        const TEdge edges[] = {
+            { "top", 0, 0, 1, 0, 160 },
+            { "bottom", 0, 119, 1, 0, 160 },
+            { "left", 0, 0, 0, 1, 120 },
+            { "right", 159, 0, 0, 1, 120 },
+        };
+        for (const TEdge& edge : edges) {
+            int inked = 0;
+            int changes = 0;
+            std::uint32_t previous = pixels.At(edge.X0, edge.Y0);
+            for (int i = 0; i < edge.Length; ++i) {
+                std::uint32_t rgb = pixels.At(edge.X0 + i * edge.Dx, edge.Y0 + i * edge.Dy);
+                inked += rgb != Face;
+                changes += rgb != previous;
+                previous = rgb;
+            }
+            if (designing) {
+                EXPECT_GT(inked, edge.Length / 2) << edge.Name << " edge: no outline";
+                EXPECT_LT(inked, edge.Length) << edge.Name << " edge: solid, not dashed";
+                EXPECT_GE(changes, 4) << edge.Name << " edge: dashes and gaps do not alternate";
+            } else {
+                EXPECT_EQ(inked, 0) << edge.Name << " edge: an outline at run time";
+            }
+        }
+        EXPECT_EQ(pixels.At(80, 60), Face) << "the inside is left untouched";
+        delete panel;
+    }
+}
+
+TEST_F(OpenGlPanelTest, ZeroHeightRaisesNothing)
+{
+    Panel->InitGl();
+    ASSERT_NE(Panel->RenderingContext(), nullptr);
+    struct TCase {
+        int Width;
+        int Height;
+    };
+    for (TCase c : { TCase { 120, 0 }, TCase { 0, 0 } }) {
+        SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height));
+        EXPECT_NO_THROW(Panel->SetBounds(10, 10, c.Width, c.Height));
+        EXPECT_EQ(GlViewport(), (std::array<GLint, 4> { 0, 0, c.Width, c.Height }));
+        EXPECT_EQ(GlInteger(GL_MATRIX_MODE), GL_MODELVIEW);
+        Panel->SetBounds(10, 10, 200, 150);
+    }
+}
+
+TEST_F(OpenGlPanelTest, InitGlWithoutAParentRaisesItsName)
+{
+    TOpenGlPanel orphan(nullptr);
+    orphan.SetName("Orphan");
+    try {
+        orphan.InitGl();
+        FAIL() << "InitGl on a panel with no parent raised nothing";
+    } catch (const EInvalidOperation& error) {
+        EXPECT_EQ(error.Message(), "Control 'Orphan' has no parent window");
+    }
+    EXPECT_EQ(orphan.DeviceContext(), nullptr);
+    EXPECT_EQ(orphan.RenderingContext(), nullptr);
+    EXPECT_FALSE(Application->OnIdle);
+}
+
+TEST_F(OpenGlPanelTest, DestroyingANeverInitialisedPanelRaisesNothing)
+{
+    TPanelProbe probe;
+    Application->OnIdle = TIdleEvent(&probe, &TPanelProbe::Idle);
+    EXPECT_NO_THROW(delete Panel);
+    Panel = nullptr;
+    EXPECT_TRUE(Application->OnIdle == TIdleEvent(&probe, &TPanelProbe::Idle));
+}
+}
