@@ -1,0 +1,254 @@
+// The WGL-shaped calls on GLX, on a real server with Mesa: when the driver is
+// loaded, how a format is chosen and numbered, the lifecycle of device and
+// rendering contexts, and zero handles.
+#include <gtest/gtest.h>
+
+#include "LoopSupport.h"
+#include "Process.h"
+#include "XInspect.h"
+
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "OpenGL.h"
+#include "OpenGlPanel.h"
+#include "WinApi.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+const std::vector<std::string> GlDriverFiles { "libGLX_mesa", "swrast_dri", "libgallium", "_dri.so" };
+
+PIXELFORMATDESCRIPTOR Request(DWORD flags, BYTE colorBits, BYTE depthBits = 0)
+{
+    PIXELFORMATDESCRIPTOR request {};
+    request.nSize = sizeof request;
+    request.nVersion = 1;
+    request.dwFlags = flags;
+    request.iPixelType = PFD_TYPE_RGBA;
+    request.cColorBits = colorBits;
+    request.cDepthBits = depthBits;
+    return request;
+}
+
+constexpr DWORD PanelFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+
+std::vector<PIXELFORMATDESCRIPTOR> AllFormats(HDC dc)
+{
+    std::vector<PIXELFORMATDESCRIPTOR> formats;
+    int count = DescribePixelFormat(dc, 1, 0, nullptr);
+    for (int i = 1; i <= count; ++i) {
+        PIXELFORMATDESCRIPTOR d {};
+        EXPECT_EQ(DescribePixelFormat(dc, i, sizeof d, &d), count);
+        formats.push_back(d);
+    }
+    return formats;
+}
+
+bool Qualifies(const PIXELFORMATDESCRIPTOR& format, const PIXELFORMATDESCRIPTOR& request)
+{
+    return (format.dwFlags & request.dwFlags) == request.dwFlags && format.iPixelType == request.iPixelType;
+}
+
+class GlContextTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(DisplayAvailable());
+        Form = new TForm(Application);
+        Form->SetBounds(60, 60, 300, 200);
+        Form->SetCaption("GlContextTest");
+        Panel = new TPanel(Form);
+        Panel->SetBounds(10, 10, 120, 90);
+        Panel->SetParent(Form);
+        Form->Show();
+        Application->ProcessMessages();
+    }
+    void TearDown() override
+    {
+        delete Form;
+        Application->OnIdle = nullptr;
+    }
+
+    // A device context with the panel's format set.
+    HDC ReadyDeviceContext()
+    {
+        HDC dc = GetDC(Panel->Handle());
+        PIXELFORMATDESCRIPTOR request = Request(PanelFlags, 32);
+        int format = ChoosePixelFormat(dc, &request);
+        EXPECT_GT(format, 0) << "no pixel format: is GLX available on " << std::getenv("DISPLAY") << "?";
+        EXPECT_TRUE(SetPixelFormat(dc, format, &request));
+        return dc;
+    }
+
+    TForm* Form = nullptr;
+    TPanel* Panel = nullptr;
+};
+
+// Kept first: it needs a process in which nothing has touched GLX yet (ctest
+// runs each test in a process of its own).
+TEST_F(GlContextTest, NoGlDriverIsLoadedBeforeAPixelFormatIsChosen)
+{
+    auto* glPanel = new TOpenGlPanel(Form);
+    glPanel->SetBounds(140, 10, 100, 100);
+    glPanel->SetParent(Form);
+    glPanel->Invalidate();
+    RunLoopFor(100);
+    EXPECT_TRUE(wglMakeCurrent(nullptr, nullptr));
+    EXPECT_FALSE(wglDeleteContext(nullptr));
+    HDC dc = GetDC(Panel->Handle());
+    ASSERT_NE(dc, nullptr);
+    EXPECT_FALSE(SwapBuffers(dc)) << "no format set yet";
+    EXPECT_EQ(GetPixelFormat(dc), 0);
+    delete glPanel;
+    EXPECT_EQ(MappedFilesMatching(getpid(), GlDriverFiles), std::vector<std::string> {});
+
+    PIXELFORMATDESCRIPTOR request = Request(PanelFlags, 32);
+    EXPECT_GT(ChoosePixelFormat(dc, &request), 0);
+    EXPECT_NE(MappedFilesMatching(getpid(), GlDriverFiles), std::vector<std::string> {})
+        << "choosing a format should have loaded the driver (is the check still looking at the right files?)";
+    ReleaseDC(Panel->Handle(), dc);
+}
+
+TEST_F(GlContextTest, ChoosePixelFormatGivesTheClosestQualifyingFormat)
+{
+    HDC dc = GetDC(Panel->Handle());
+    std::vector<PIXELFORMATDESCRIPTOR> formats = AllFormats(dc);
+    ASSERT_FALSE(formats.empty());
+    struct TCase {
+        const char* Name;
+        PIXELFORMATDESCRIPTOR Request;
+    };
+    const TCase cases[] = {
+        { "the panel's request", Request(PanelFlags, 32) },
+        { "16 colour bits", Request(PanelFlags, 16) },
+        { "24 colour bits, 16 depth bits", Request(PanelFlags, 24, 16) },
+        { "single-buffered", Request(PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL, 24) },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        int index = ChoosePixelFormat(dc, &c.Request);
+        ASSERT_GT(index, 0);
+        ASSERT_LE(index, static_cast<int>(formats.size()));
+        const PIXELFORMATDESCRIPTOR& chosen = formats[static_cast<std::size_t>(index) - 1];
+        EXPECT_TRUE(Qualifies(chosen, c.Request)) << "flags " << chosen.dwFlags;
+        int chosenDistance = std::abs(chosen.cColorBits - c.Request.cColorBits);
+        bool anyWithDepth = false;
+        for (const PIXELFORMATDESCRIPTOR& other : formats) {
+            if (!Qualifies(other, c.Request))
+                continue;
+            EXPECT_LE(chosenDistance, std::abs(other.cColorBits - c.Request.cColorBits));
+            anyWithDepth = anyWithDepth || other.cDepthBits >= std::max<int>(1, c.Request.cDepthBits);
+        }
+        if (anyWithDepth) {
+            EXPECT_GE(chosen.cDepthBits, std::max<int>(1, c.Request.cDepthBits));
+        }
+    }
+    ReleaseDC(Panel->Handle(), dc);
+}
+
+TEST_F(GlContextTest, FormatsAreNumberedFromOneInAStableOrder)
+{
+    HDC dc = GetDC(Panel->Handle());
+    int count = DescribePixelFormat(dc, 1, 0, nullptr);
+    ASSERT_GT(count, 0);
+    PIXELFORMATDESCRIPTOR d {};
+    EXPECT_EQ(DescribePixelFormat(dc, 0, sizeof d, &d), 0);
+    EXPECT_EQ(DescribePixelFormat(dc, count + 1, sizeof d, &d), 0);
+    std::vector<PIXELFORMATDESCRIPTOR> first = AllFormats(dc);
+    std::vector<PIXELFORMATDESCRIPTOR> second = AllFormats(dc);
+    ASSERT_EQ(first.size(), second.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(std::memcmp(&first[i], &second[i], sizeof first[i]), 0) << "format " << i + 1;
+        EXPECT_EQ(first[i].nSize, 40);
+        EXPECT_EQ(first[i].nVersion, 1);
+    }
+    ReleaseDC(Panel->Handle(), dc);
+}
+
+TEST_F(GlContextTest, PixelFormatIsSetOnce)
+{
+    HDC dc = ReadyDeviceContext();
+    int format = GetPixelFormat(dc);
+    ASSERT_GT(format, 0);
+    PIXELFORMATDESCRIPTOR request = Request(PanelFlags, 32);
+    EXPECT_FALSE(SetPixelFormat(dc, format, &request));
+    EXPECT_EQ(GetPixelFormat(dc), format);
+    EXPECT_EQ(GetDC(Panel->Handle()), dc) << "one device context per window";
+    EXPECT_EQ(ReleaseDC(Panel->Handle(), dc), 1);
+}
+
+TEST_F(GlContextTest, LegacyContextRunsFixedFunctionCallsAndIsReleasedByZeroHandles)
+{
+    HDC dc = ReadyDeviceContext();
+    HGLRC rc = wglCreateContext(dc);
+    ASSERT_NE(rc, nullptr);
+    ASSERT_TRUE(wglMakeCurrent(dc, rc));
+    EXPECT_EQ(wglGetCurrentContext(), rc);
+    EXPECT_EQ(wglGetCurrentDC(), dc);
+    ASSERT_NE(glGetString(GL_VERSION), nullptr);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glPolygonMode(GL_FRONT, GL_FILL);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, 1.5, 1.0, 500.0);
+    glBegin(GL_TRIANGLES);
+    glVertex2f(0, 0);
+    glEnd();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "fixed-function calls fail in this context";
+    EXPECT_TRUE(SwapBuffers(dc));
+
+    EXPECT_TRUE(wglMakeCurrent(nullptr, nullptr));
+    EXPECT_EQ(wglGetCurrentContext(), nullptr);
+    EXPECT_EQ(glGetString(GL_VERSION), nullptr) << "GL calls without a context must be no-ops";
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_TRUE(wglDeleteContext(rc));
+    ReleaseDC(Panel->Handle(), dc);
+}
+
+TEST_F(GlContextTest, WindowDestroyedUnderADeviceContextLeavesItDead)
+{
+    HDC dc = ReadyDeviceContext();
+    HGLRC rc = wglCreateContext(dc);
+    ASSERT_NE(rc, nullptr);
+    ASSERT_TRUE(wglMakeCurrent(dc, rc));
+
+    Panel->SetParent(nullptr); // takes the window away
+
+    EXPECT_EQ(wglGetCurrentContext(), nullptr) << "the context stayed bound to a destroyed window";
+    EXPECT_FALSE(SwapBuffers(dc));
+    EXPECT_FALSE(wglMakeCurrent(dc, rc));
+    EXPECT_EQ(GetPixelFormat(dc), 0);
+    EXPECT_EQ(ReleaseDC(nullptr, dc), 1);
+    EXPECT_TRUE(wglDeleteContext(rc));
+    Panel->SetParent(Form);
+}
+
+TEST_F(GlContextTest, ZeroHandlesGiveZeroOrFalse)
+{
+    PIXELFORMATDESCRIPTOR request = Request(PanelFlags, 32);
+    PIXELFORMATDESCRIPTOR d {};
+    EXPECT_EQ(GetDC(nullptr), nullptr);
+    EXPECT_EQ(ReleaseDC(nullptr, nullptr), 0);
+    EXPECT_EQ(ChoosePixelFormat(nullptr, &request), 0);
+    EXPECT_FALSE(SetPixelFormat(nullptr, 1, &request));
+    EXPECT_EQ(DescribePixelFormat(nullptr, 1, sizeof d, &d), 0);
+    EXPECT_EQ(GetPixelFormat(nullptr), 0);
+    EXPECT_FALSE(SwapBuffers(nullptr));
+    EXPECT_EQ(wglCreateContext(nullptr), nullptr);
+    EXPECT_TRUE(wglMakeCurrent(nullptr, nullptr));
+    EXPECT_FALSE(wglDeleteContext(nullptr));
+
+    HDC dc = GetDC(Panel->Handle());
+    EXPECT_EQ(wglCreateContext(dc), nullptr) << "a context before the window has a format";
+    EXPECT_EQ(ChoosePixelFormat(dc, nullptr), 0);
+    EXPECT_FALSE(SetPixelFormat(dc, 0, &request));
+    EXPECT_FALSE(SetPixelFormat(dc, DescribePixelFormat(dc, 1, 0, nullptr) + 1, &request));
+    ReleaseDC(Panel->Handle(), dc);
+}
+}
