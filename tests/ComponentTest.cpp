@@ -1,0 +1,199 @@
+// Ownership, destruction order, parent/child controls and method-reference
+// events; none of this needs a display.
+#include "Controls.h"
+#include "ExtCtrls.h"
+#include "Messages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+std::vector<std::string> DestroyedLog;
+
+class TLoggedComponent : public TComponent {
+public:
+    TLoggedComponent(TComponent* owner, const std::string& name)
+        : TComponent(owner)
+    {
+        SetName(name);
+    }
+    ~TLoggedComponent() override { DestroyedLog.push_back(Name()); }
+};
+
+class TLoggedPanel : public TPanel {
+public:
+    TLoggedPanel(TComponent* owner, const std::string& name)
+        : TPanel(owner)
+    {
+        SetName(name);
+    }
+    ~TLoggedPanel() override { DestroyedLog.push_back(Name()); }
+};
+
+class Ownership : public ::testing::Test {
+protected:
+    void SetUp() override { DestroyedLog.clear(); }
+};
+}
+
+TEST_F(Ownership, OwnerDestroysWhatItOwnsLastInsertedFirst)
+{
+    auto* owner = new TLoggedComponent(nullptr, "Owner");
+    new TLoggedComponent(owner, "First");
+    auto* second = new TLoggedComponent(owner, "Second");
+    new TLoggedComponent(second, "Grandchild");
+    new TLoggedComponent(owner, "Third");
+    ASSERT_EQ(owner->ComponentCount(), 3);
+
+    delete owner;
+
+    // Each destructor body runs before what its object owns goes; owned ones go newest first.
+    EXPECT_EQ(DestroyedLog, (std::vector<std::string> { "Owner", "Third", "Second", "Grandchild", "First" }));
+}
+
+TEST_F(Ownership, ComponentDestroyedFirstLeavesItsOwnersList)
+{
+    TLoggedComponent owner(nullptr, "Owner");
+    auto* a = new TLoggedComponent(&owner, "A");
+    auto* b = new TLoggedComponent(&owner, "B");
+    new TLoggedComponent(&owner, "C");
+
+    delete b;
+
+    ASSERT_EQ(owner.ComponentCount(), 2);
+    EXPECT_EQ(owner.Components()[0], a);
+    EXPECT_EQ(owner.FindComponent("B"), nullptr);
+    EXPECT_EQ(owner.FindComponent("C")->Name(), "C");
+    EXPECT_EQ(DestroyedLog, (std::vector<std::string> { "B" }));
+}
+
+TEST_F(Ownership, ChildControlsGoWithTheirParentWhoeverOwnsThem)
+{
+    TLoggedComponent otherOwner(nullptr, "OtherOwner");
+    auto* parent = new TLoggedPanel(nullptr, "Parent");
+    auto* child = new TLoggedPanel(&otherOwner, "Child");
+    auto* grandchild = new TLoggedPanel(&otherOwner, "Grandchild");
+    child->SetParent(parent);
+    grandchild->SetParent(child);
+    ASSERT_EQ(parent->ControlCount(), 1);
+    ASSERT_EQ(child->Parent(), parent);
+
+    delete parent;
+
+    EXPECT_EQ(DestroyedLog, (std::vector<std::string> { "Parent", "Child", "Grandchild" }));
+    // Gone from their owner's list too, so the owner will not destroy them again.
+    EXPECT_EQ(otherOwner.ComponentCount(), 0);
+}
+
+TEST_F(Ownership, ControlTakenFromItsParentStaysAlive)
+{
+    TLoggedPanel parent(nullptr, "Parent");
+    TLoggedPanel child(nullptr, "Child");
+    child.SetParent(&parent);
+    child.SetParent(nullptr);
+    EXPECT_EQ(parent.ControlCount(), 0);
+    EXPECT_EQ(child.Parent(), nullptr);
+    EXPECT_TRUE(DestroyedLog.empty());
+}
+
+TEST_F(Ownership, NamesAreUniqueAmongOneOwnersComponents)
+{
+    TLoggedComponent owner(nullptr, "Owner");
+    new TLoggedComponent(&owner, "Panel1");
+    auto* other = new TLoggedComponent(&owner, "Panel2");
+    try {
+        other->SetName("Panel1");
+        FAIL() << "a duplicate name was accepted";
+    } catch (const EInvalidOperation& error) {
+        EXPECT_EQ(error.Message(), FormatMessage(TMessageId::DuplicateComponentName, "Panel1"));
+    }
+    EXPECT_EQ(other->Name(), "Panel2");
+}
+
+TEST(WindowHandle, ControlWithNeitherParentNorParentWindowNamesItself)
+{
+    TPanel orphan(nullptr);
+    orphan.SetName("X");
+    try {
+        orphan.Handle();
+        FAIL() << "a window handle was made for a control without a parent window";
+    } catch (const EInvalidOperation& error) {
+        EXPECT_STREQ(error.what(), "Control 'X' has no parent window");
+    }
+    EXPECT_FALSE(orphan.HandleAllocated());
+}
+
+namespace {
+class TReceiver : public TObject {
+public:
+    void First(TObject* sender)
+    {
+        ++FirstCalls;
+        LastSender = sender;
+    }
+    void Second(TObject*) { ++SecondCalls; }
+    void Key(TObject*, std::uint16_t& key, TShiftState shift)
+    {
+        LastShift = shift;
+        key = 0;
+    }
+    int FirstCalls = 0;
+    int SecondCalls = 0;
+    TObject* LastSender = nullptr;
+    TShiftState LastShift = 0;
+};
+}
+
+TEST(MethodEvents, ComparedByObjectAndMethod)
+{
+    TReceiver a;
+    TReceiver b;
+    struct TCase {
+        const char* What;
+        TNotifyEvent Left;
+        TNotifyEvent Right;
+        bool Equal;
+    };
+    const TCase cases[] = {
+        { "same object, same method", TNotifyEvent(&a, &TReceiver::First), TNotifyEvent(&a, &TReceiver::First), true },
+        { "same object, other method", TNotifyEvent(&a, &TReceiver::First), TNotifyEvent(&a, &TReceiver::Second), false },
+        { "other object, same method", TNotifyEvent(&a, &TReceiver::First), TNotifyEvent(&b, &TReceiver::First), false },
+        { "assigned and unassigned", TNotifyEvent(&a, &TReceiver::First), TNotifyEvent(), false },
+        { "both unassigned", TNotifyEvent(), TNotifyEvent(nullptr), true },
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(c.Left == c.Right, c.Equal) << c.What;
+        EXPECT_EQ(c.Left != c.Right, !c.Equal) << c.What;
+    }
+}
+
+TEST(MethodEvents, RaisingCallsTheMethodOnItsObjectWithTheArguments)
+{
+    TReceiver receiver;
+    TObject sender;
+    TNotifyEvent event(&receiver, &TReceiver::First);
+    ASSERT_TRUE(static_cast<bool>(event));
+    event(&sender);
+    EXPECT_EQ(receiver.FirstCalls, 1);
+    EXPECT_EQ(receiver.LastSender, &sender);
+    EXPECT_EQ(receiver.SecondCalls, 0);
+
+    TKeyEvent keyEvent(&receiver, &TReceiver::Key);
+    std::uint16_t key = 'A';
+    keyEvent(&sender, key, static_cast<TShiftState>(TShiftFlag::Shift));
+    EXPECT_EQ(key, 0) << "the key is passed by reference";
+    EXPECT_TRUE(HasShift(receiver.LastShift, TShiftFlag::Shift));
+}
+
+TEST(MethodEvents, RaisingAnUnassignedEventDoesNothing)
+{
+    TNotifyEvent unassigned;
+    EXPECT_FALSE(static_cast<bool>(unassigned));
+    unassigned(nullptr);
+    TKeyEvent unassignedKey;
+    std::uint16_t key = 'Q';
+    unassignedKey(nullptr, key, 0);
+    EXPECT_EQ(key, 'Q');
+}

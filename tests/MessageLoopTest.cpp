@@ -1,0 +1,397 @@
+// The application's loop on a real X server: the idle rule, handlers that
+// change the idle slot, exceptions, waking, the close request, and the
+// modal message window.
+#include "LoopSupport.h"
+#include "XInspect.h"
+
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "X11Internal.h"
+
+#include <X11/keysym.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+class TLoopProbe : public TObject {
+public:
+    void CountAndSleep(TObject*, bool& done)
+    {
+        ++Calls;
+        (void)done;
+    }
+    void CountAndPoll(TObject*, bool& done)
+    {
+        ++Calls;
+        done = false;
+    }
+    void ReplaceWithOther(TObject*, bool& done)
+    {
+        ++Calls;
+        done = false;
+        Application->OnIdle = TIdleEvent(Other, &TLoopProbe::CountAndPoll);
+    }
+    void ClearSlot(TObject*, bool& done)
+    {
+        ++Calls;
+        done = false;
+        Application->OnIdle = nullptr;
+    }
+    void ThrowOnce(TObject*, bool& done)
+    {
+        ++Calls;
+        done = false;
+        if (Calls == 1)
+            throw Exception("idle handler failed");
+    }
+    void Record(TObject* sender, const Exception& error)
+    {
+        ++Exceptions;
+        LastMessage = error.Message();
+        LastSender = sender;
+    }
+    int Calls = 0;
+    int Exceptions = 0;
+    std::string LastMessage;
+    TObject* LastSender = nullptr;
+    TLoopProbe* Other = nullptr;
+};
+
+class MessageLoop : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(DisplayAvailable()); }
+    void TearDown() override
+    {
+        Application->OnIdle = nullptr;
+        Application->OnException = nullptr;
+        Application->ResetTerminated();
+    }
+};
+}
+
+TEST_F(MessageLoop, DoneLeftTrueSleepsUntilTheNextEvent)
+{
+    TLoopProbe probe;
+    Application->OnIdle = TIdleEvent(&probe, &TLoopProbe::CountAndSleep);
+    Application->ProcessMessages();
+    double cpuBefore = ProcessCpuMilliseconds();
+    double start = MonotonicMilliseconds();
+    while (MonotonicMilliseconds() - start < 1000)
+        Application->HandleMessage(250);
+    double cpuUsed = ProcessCpuMilliseconds() - cpuBefore;
+    // One call per wait limit, not one per turn of a spinning loop.
+    EXPECT_LE(probe.Calls, 8);
+    EXPECT_GE(probe.Calls, 3);
+    EXPECT_LT(cpuUsed, 30.0) << "the loop used the processor while idle";
+}
+
+TEST_F(MessageLoop, DoneLeftFalseRunsTheHandlerBackToBack)
+{
+    TLoopProbe probe;
+    Application->OnIdle = TIdleEvent(&probe, &TLoopProbe::CountAndPoll);
+    double start = MonotonicMilliseconds();
+    // A wait limit that would allow only a few turns if the loop slept.
+    while (MonotonicMilliseconds() - start < 300)
+        Application->HandleMessage(100);
+    EXPECT_GT(probe.Calls, 1000);
+}
+
+TEST_F(MessageLoop, HandlerThatReplacesTheSlotWhileRunningHandsOver)
+{
+    TLoopProbe first;
+    TLoopProbe second;
+    first.Other = &second;
+    Application->OnIdle = TIdleEvent(&first, &TLoopProbe::ReplaceWithOther);
+    EXPECT_TRUE(RunLoopUntil([&] { return second.Calls >= 5; }, 2000));
+    EXPECT_EQ(first.Calls, 1);
+    EXPECT_EQ(Application->OnIdle, TIdleEvent(&second, &TLoopProbe::CountAndPoll));
+}
+
+TEST_F(MessageLoop, HandlerThatClearsTheSlotIsNotCalledAgain)
+{
+    TLoopProbe probe;
+    Application->OnIdle = TIdleEvent(&probe, &TLoopProbe::ClearSlot);
+    RunLoopFor(100);
+    EXPECT_EQ(probe.Calls, 1);
+    EXPECT_FALSE(static_cast<bool>(Application->OnIdle));
+}
+
+TEST_F(MessageLoop, ExceptionInIdleHandlerReachesOnExceptionAndTheLoopGoesOn)
+{
+    TLoopProbe probe;
+    Application->OnIdle = TIdleEvent(&probe, &TLoopProbe::ThrowOnce);
+    Application->OnException = TExceptionEvent(&probe, &TLoopProbe::Record);
+    EXPECT_TRUE(RunLoopUntil([&] { return probe.Calls >= 10; }, 2000));
+    EXPECT_EQ(probe.Exceptions, 1);
+    EXPECT_EQ(probe.LastMessage, "idle handler failed");
+}
+
+namespace {
+class TThrowingPanel : public TPanel {
+public:
+    using TPanel::TPanel;
+    int Paints = 0;
+    bool ThrowNext = true;
+
+protected:
+    void Paint() override
+    {
+        ++Paints;
+        if (ThrowNext) {
+            ThrowNext = false;
+            throw Exception("paint failed");
+        }
+        TPanel::Paint();
+    }
+};
+}
+
+TEST_F(MessageLoop, ExceptionFromAWindowsPaintLeavesTheBackendUsable)
+{
+    TLoopProbe probe;
+    Application->OnException = TExceptionEvent(&probe, &TLoopProbe::Record);
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(40, 40, 300, 200);
+    auto* panel = new TThrowingPanel(form.get());
+    panel->SetParent(form.get());
+    panel->SetBounds(10, 10, 120, 80);
+    form->Show();
+    ASSERT_TRUE(RunLoopUntil([&] { return probe.Exceptions == 1; }, 3000));
+    EXPECT_EQ(probe.LastMessage, "paint failed");
+
+    panel->Invalidate();
+    ASSERT_TRUE(RunLoopUntil([&] { return panel->Paints >= 2; }, 3000));
+    TWindowPixels pixels = ReadWindowPixels(XWindowOf(panel->Handle()));
+    EXPECT_EQ(pixels.At(60, 2), 0xF0F0F0u) << "the panel painted its face after the failed paint";
+    EXPECT_EQ(probe.Exceptions, 1);
+}
+
+TEST_F(MessageLoop, WakeFromAnotherThreadEndsAWait)
+{
+    TWindowSystem& ws = WindowSystem();
+    // Whatever earlier tests left queued (destroyed windows' notices) goes first.
+    while (ws.WaitForEvents(100))
+        Application->ProcessMessages();
+    std::thread waker([&ws] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ws.Wake();
+    });
+    double start = MonotonicMilliseconds();
+    ws.WaitForEvents(5000);
+    double waited = MonotonicMilliseconds() - start;
+    waker.join();
+    EXPECT_GE(waited, 80.0);
+    EXPECT_LT(waited, 2000.0) << "Wake did not end the wait";
+}
+
+namespace {
+class TCloseProbe : public TObject {
+public:
+    void SendClose(TObject* sender) { SendCloseRequest(XWindowOf(static_cast<TForm*>(sender)->Handle())); }
+    // A guard, so a close request that never arrives fails the test instead of hanging it.
+    void Watchdog(TObject*, bool&)
+    {
+        if (MonotonicMilliseconds() > Deadline) {
+            TimedOut = true;
+            Application->Terminate();
+        }
+    }
+    double Deadline = 0;
+    bool TimedOut = false;
+};
+}
+
+TEST_F(MessageLoop, CloseRequestOnTheMainFormEndsRun)
+{
+    ASSERT_EQ(Application->MainForm(), nullptr) << "another test left a main form behind";
+    TForm* form = nullptr;
+    Application->CreateForm(form);
+    ASSERT_EQ(Application->MainForm(), form);
+    form->SetCaption("CloseMe");
+    form->SetBounds(50, 50, 200, 120);
+    TCloseProbe probe;
+    probe.Deadline = MonotonicMilliseconds() + 5000;
+    form->OnShow = TNotifyEvent(&probe, &TCloseProbe::SendClose);
+    Application->OnIdle = TIdleEvent(&probe, &TCloseProbe::Watchdog);
+    std::atomic<bool> running { true };
+    // Wakes the sleeping loop now and then so the watchdog gets to look.
+    std::thread nudger([&running] {
+        while (running) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (running)
+                WindowSystem().Wake();
+        }
+    });
+
+    Application->Run();
+    running = false;
+    nudger.join();
+
+    EXPECT_FALSE(probe.TimedOut) << "Run did not end on the close request";
+    EXPECT_TRUE(Application->Terminated());
+    delete form;
+    EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
+namespace {
+enum class TDismissal { Enter, Escape, ClickOk, CloseRequest };
+
+// Runs on a thread of its own while the message window's loop runs on the test's.
+struct TMessageWindowDriver {
+    std::string Title;
+    TDismissal How;
+    std::atomic<bool> Found { false };
+    std::atomic<bool> ShowedText { false };
+    std::atomic<bool> Transient { false };
+
+    void Run()
+    {
+        Display* display = InspectionDisplay();
+        Window box = 0;
+        double deadline = MonotonicMilliseconds() + 5000;
+        while (MonotonicMilliseconds() < deadline) {
+            std::vector<Window> windows = FindTopLevelWindowsUnsynced();
+            if (!windows.empty() && WindowViewable(windows[0])) {
+                box = windows[0];
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!box)
+            return;
+        Found = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        TWindowPixels pixels = ReadPixelsUnsynced(box);
+        int dark = 0;
+        for (std::uint32_t rgb : pixels.Rgb)
+            if (((rgb >> 16) & 0xFF) < 0x60 && ((rgb >> 8) & 0xFF) < 0x60 && (rgb & 0xFF) < 0x60)
+                ++dark;
+        ShowedText = dark > 20;
+        Window owner = 0;
+        Transient = XGetTransientForHint(display, box, &owner) && owner != 0;
+        switch (How) {
+        case TDismissal::Enter:
+            SendKey(box, XK_Return);
+            break;
+        case TDismissal::Escape:
+            SendKey(box, XK_Escape);
+            break;
+        case TDismissal::CloseRequest:
+            SendCloseRequest(box);
+            break;
+        case TDismissal::ClickOk: {
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            XQueryTree(display, box, &root, &parent, &children, &count);
+            if (count == 1) {
+                XWindowAttributes a {};
+                XGetWindowAttributes(display, children[0], &a);
+                ClickIntoUnsynced(children[0], a.width / 2, a.height / 2);
+            }
+            if (children)
+                XFree(children);
+            break;
+        }
+        }
+    }
+
+    // The test's thread is inside the backend: this thread must not touch its connection.
+    std::vector<Window> FindTopLevelWindowsUnsynced()
+    {
+        Display* display = InspectionDisplay();
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        std::vector<Window> found;
+        XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+        for (unsigned int i = 0; i < count; ++i)
+            if (WindowTitle(children[i]) == Title)
+                found.push_back(children[i]);
+        if (children)
+            XFree(children);
+        return found;
+    }
+    bool WindowViewable(Window w)
+    {
+        XWindowAttributes a {};
+        return XGetWindowAttributes(InspectionDisplay(), w, &a) && a.map_state == IsViewable;
+    }
+    TWindowPixels ReadPixelsUnsynced(Window w)
+    {
+        Display* display = InspectionDisplay();
+        XWindowAttributes a {};
+        XGetWindowAttributes(display, w, &a);
+        TWindowPixels pixels;
+        XImage* image = XGetImage(display, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+            AllPlanes, ZPixmap);
+        if (!image)
+            return pixels;
+        pixels.Width = a.width;
+        pixels.Height = a.height;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+                pixels.Rgb.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
+        XDestroyImage(image);
+        return pixels;
+    }
+    void ClickIntoUnsynced(Window w, int x, int y)
+    {
+        Display* display = InspectionDisplay();
+        int rootX = 0, rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(display, w, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
+        XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, rootX, rootY);
+        XSync(display, False);
+        ClickAtPointer();
+    }
+    void ClickAtPointer();
+};
+}
+
+#include <X11/extensions/XTest.h>
+
+void TMessageWindowDriver::ClickAtPointer()
+{
+    Display* display = InspectionDisplay();
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+}
+
+TEST_F(MessageLoop, MessageWindowShowsItsTextAndIsDismissedEveryWay)
+{
+    auto owner = std::make_unique<TForm>(nullptr);
+    owner->SetBounds(100, 100, 400, 300);
+    owner->SetCaption("MessageOwner");
+    owner->Show();
+    RunLoopFor(100);
+    const struct {
+        const char* Name;
+        TDismissal How;
+    } cases[] = {
+        { "Enter", TDismissal::Enter },
+        { "Escape", TDismissal::Escape },
+        { "click on OK", TDismissal::ClickOk },
+        { "close request", TDismissal::CloseRequest },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMessageWindowDriver driver;
+        driver.Title = std::string("Message ") + c.Name;
+        driver.How = c.How;
+        std::thread thread([&driver] { driver.Run(); });
+        double start = MonotonicMilliseconds();
+        WindowSystem().ShowMessageWindow(driver.Title, "Something went wrong.\nSecond line.");
+        double shown = MonotonicMilliseconds() - start;
+        thread.join();
+        EXPECT_TRUE(driver.Found);
+        EXPECT_TRUE(driver.ShowedText) << "no text ink in the message window";
+        EXPECT_TRUE(driver.Transient) << "the message window is not transient for the main window";
+        EXPECT_LT(shown, 5000.0);
+        EXPECT_TRUE(FindTopLevelWindows(driver.Title).empty()) << "the message window was not destroyed";
+    }
+}
