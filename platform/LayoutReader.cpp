@@ -386,7 +386,7 @@ void TLayoutParser::Apply(
             throw wrongKind();
         }
         if (number < property.MinValue || number > property.MaxValue)
-            throw outOfRange(value.Kind == TValueKind::Integer ? value.Text : value.Text + " (" + std::to_string(number) + ")");
+            throw outOfRange(value.Text);
         property.SetOrdinal(target, number);
         return;
     }

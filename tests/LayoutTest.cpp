@@ -279,7 +279,8 @@ TEST(LayoutTest, WriterRules)
             "    Font.Style = []", true },
         { "set with elements",
             [](TLayoutTestForm& f) {
-                f.Font().SetStyle(static_cast<TFontStyles>(TFontStyle::fsBold) | static_cast<TFontStyles>(TFontStyle::fsStrikeOut));
+                f.Font().SetStyle(
+                    static_cast<TFontStyles>(TFontStyle::fsBold) | static_cast<TFontStyles>(TFontStyle::fsStrikeOut));
             },
             "  Font.Style = [fsBold, fsStrikeOut]", true },
         { "charset ident", [](TLayoutTestForm& f) { f.Font().SetCharset(OEM_CHARSET); }, "  Font.Charset = OEM_CHARSET",
@@ -450,13 +451,15 @@ TEST(LayoutTest, BadInputsGiveExactMessages)
         { "string cut by the end of text", head + "  Caption = 'abc", "Line 2: unterminated string" },
         { "character code out of range", head + "  Caption = #1114112\nend\n",
             "Line 2: character code #1114112 out of range" },
-        { "surrogate character code", head + "  Caption = #$D800\nend\n", "Line 2: character code #$D800 out of range" },
+        { "surrogate character code", head + "  Caption = #$D800\nend\n",
+            "Line 2: character code #$D800 out of range" },
         { "string too long", head + "  Caption = '" + std::string(64 * 1024 + 1, 'a') + "'\nend\n",
             "Line 2: string longer than 65536 bytes" },
         { "joined string too long",
             head + "  Caption = '" + std::string(40000, 'a') + "' +\n '" + std::string(40000, 'b') + "'\nend\n",
             "Line 3: string longer than 65536 bytes" },
-        { "name too long", head + "  " + std::string(256, 'N') + " = 1\nend\n", "Line 2: name longer than 255 characters" },
+        { "name too long", head + "  " + std::string(256, 'N') + " = 1\nend\n",
+            "Line 2: name longer than 255 characters" },
         { "unexpected character", head + "  Left = 1;\nend\n", "Line 2: unexpected character ';'" },
         { "control character", head + "  Left = 1\x01\nend\n", "Line 2: unexpected character '#1'" },
         { "digits running into letters", head + "  Left = 12ab\nend\n", "Line 2: unexpected character 'a'" },
@@ -484,7 +487,8 @@ TEST(LayoutTest, BadInputsGiveExactMessages)
         { "oversize input", std::string(MaxLayoutSize + 1, ' '),
             "The layout has 4194305 bytes, more than the limit of 4194304" },
         { "too many objects", ManyPanels(1025), "Line 1026: more than 1024 objects" },
-        { "unknown handler", head + "  OnShow = Nope\nend\n", "Line 2: property Form1.OnShow: the form has no method Nope" },
+        { "unknown handler", head + "  OnShow = Nope\nend\n",
+            "Line 2: property Form1.OnShow: the form has no method Nope" },
         { "unpublished handler", head + "  OnShow = Hidden\nend\n",
             "Line 2: property Form1.OnShow: the form has no method Hidden" },
         { "handler of the wrong type", head + "  OnShow = PanelKeyDown\nend\n",
