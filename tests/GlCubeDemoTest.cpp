@@ -1,0 +1,312 @@
+// CubeDemo run as a program on an X server of its own, watched from outside:
+// its cube hides its back faces, W switches it to outlines and back, a
+// resized window is re-projected, the caption shows the frame rate.
+#include <gtest/gtest.h>
+
+#include "Process.h"
+#include "ProcessXServer.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+using namespace std::chrono_literals;
+
+constexpr std::uint32_t Black = 0x000000;
+
+struct TFaceColour {
+    const char* Name;
+    double Normal[3];
+    std::uint32_t Rgb;
+};
+// As CubeDemo colours its faces.
+const TFaceColour Faces[] = {
+    { "front", { 0, 0, 1 }, 0xFF0000 },
+    { "back", { 0, 0, -1 }, 0x00FF00 },
+    { "top", { 0, 1, 0 }, 0x0000FF },
+    { "bottom", { 0, -1, 0 }, 0xFFFF00 },
+    { "right", { 1, 0, 0 }, 0xFF00FF },
+    { "left", { -1, 0, 0 }, 0x00FFFF },
+};
+constexpr double CubeDistance = 6.0;
+
+// The eye-space z of a face normal under the demo's modelview (about X, then about Y).
+double TurnedNormalZ(const double n[3], double aboutXDegrees, double aboutYDegrees)
+{
+    double a = aboutXDegrees * std::numbers::pi / 180.0;
+    double b = aboutYDegrees * std::numbers::pi / 180.0;
+    double y = n[1];
+    double z = -n[0] * std::sin(b) + n[2] * std::cos(b);
+    return y * std::sin(a) + z * std::cos(a);
+}
+
+struct TPixels {
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint32_t> Rgb;
+    std::uint32_t At(int x, int y) const { return Rgb[static_cast<std::size_t>(y) * Width + x]; }
+    int Count(std::uint32_t rgb) const
+    {
+        int n = 0;
+        for (std::uint32_t p : Rgb)
+            n += p == rgb;
+        return n;
+    }
+    int Lit() const { return static_cast<int>(Rgb.size()) - Count(Black); }
+};
+
+class TRunningDemo {
+public:
+    explicit TRunningDemo(const std::vector<std::string>& arguments)
+    {
+        FDisplay = XOpenDisplay(FServer.DisplayName().c_str());
+        if (!FDisplay)
+            throw std::runtime_error("cannot open the test's own display " + FServer.DisplayName());
+        FProgram = std::make_unique<TProgramProcess>(
+            GLPANEL_BINARY_DIR "/CubeDemo", arguments, TEnvironmentChanges { { "DISPLAY", FServer.DisplayName() } });
+    }
+    ~TRunningDemo()
+    {
+        FProgram.reset();
+        XCloseDisplay(FDisplay);
+    }
+
+    // The demo's mapped top-level window, or 0 after the deadline.
+    Window WaitForWindow(std::chrono::milliseconds limit)
+    {
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (Window w = FindWindow())
+                return FWindow = w;
+            std::this_thread::sleep_for(20ms);
+        }
+        return 0;
+    }
+
+    TPixels Read()
+    {
+        XWindowAttributes attributes {};
+        XGetWindowAttributes(FDisplay, FWindow, &attributes);
+        TPixels pixels;
+        XImage* image = XGetImage(FDisplay, FWindow, 0, 0, static_cast<unsigned>(attributes.width),
+            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+        if (!image)
+            return pixels;
+        pixels.Width = attributes.width;
+        pixels.Height = attributes.height;
+        for (int y = 0; y < pixels.Height; ++y)
+            for (int x = 0; x < pixels.Width; ++x)
+                pixels.Rgb.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu);
+        XDestroyImage(image);
+        return pixels;
+    }
+
+    // Reads the window until what it shows satisfies shown, or the deadline passes.
+    bool WaitUntilShown(const std::function<bool(const TPixels&)>& shown, std::chrono::milliseconds limit)
+    {
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        do {
+            TPixels pixels = Read();
+            if (!pixels.Rgb.empty() && shown(pixels))
+                return true;
+            std::this_thread::sleep_for(30ms);
+        } while (std::chrono::steady_clock::now() < deadline);
+        return false;
+    }
+
+    void PressKey(KeySym keysym)
+    {
+        for (int type : { KeyPress, KeyRelease }) {
+            XKeyEvent key {};
+            key.type = type;
+            key.display = FDisplay;
+            key.window = FWindow;
+            key.root = DefaultRootWindow(FDisplay);
+            key.same_screen = True;
+            key.keycode = XKeysymToKeycode(FDisplay, keysym);
+            XSendEvent(FDisplay, FWindow, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
+                reinterpret_cast<XEvent*>(&key));
+        }
+        XSync(FDisplay, False);
+    }
+
+    void Resize(int width, int height)
+    {
+        XResizeWindow(FDisplay, FWindow, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        XSync(FDisplay, False);
+    }
+
+    std::string Title()
+    {
+        char* name = nullptr;
+        std::string title;
+        if (XFetchName(FDisplay, FWindow, &name) && name) {
+            title = name;
+            XFree(name);
+        }
+        return title;
+    }
+
+    TProgramProcess& Program() { return *FProgram; }
+
+private:
+    Window FindWindow()
+    {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        Window found = 0;
+        if (!XQueryTree(FDisplay, DefaultRootWindow(FDisplay), &root, &parent, &children, &count))
+            return 0;
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            XWindowAttributes attributes {};
+            FWindow = children[i];
+            if (XGetWindowAttributes(FDisplay, children[i], &attributes) && attributes.map_state == IsViewable
+                && Title().starts_with("CubeDemo"))
+                found = children[i];
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    TPrivateXServer FServer;
+    Display* FDisplay = nullptr;
+    std::unique_ptr<TProgramProcess> FProgram;
+    Window FWindow = 0;
+};
+
+std::vector<std::string> Still(double aboutX, double aboutY)
+{
+    return { "--still", std::to_string(aboutX), std::to_string(aboutY) };
+}
+
+// The panel's face (painted before the first frame) is lit too; only face colours count.
+bool CubeDrawn(const TPixels& pixels)
+{
+    int faces = 0;
+    for (const TFaceColour& face : Faces)
+        faces += pixels.Count(face.Rgb);
+    return faces > 2000 && faces + pixels.Count(Black) == static_cast<int>(pixels.Rgb.size());
+}
+
+TEST(GlCubeDemo, CubeHidesItsBackFaces)
+{
+    struct TCase {
+        double AboutX;
+        double AboutY;
+    };
+    for (TCase c : { TCase { 0, 0 }, TCase { 25, 35 }, TCase { -30, 200 }, TCase { 140, -60 } }) {
+        SCOPED_TRACE("still at " + std::to_string(c.AboutX) + ", " + std::to_string(c.AboutY));
+        TRunningDemo demo(Still(c.AboutX, c.AboutY));
+        ASSERT_NE(demo.WaitForWindow(5s), 0u) << demo.Program().StandardError();
+        ASSERT_TRUE(demo.WaitUntilShown(CubeDrawn, 5s)) << "no cube drawn";
+        TPixels pixels = demo.Read();
+        for (const TFaceColour& face : Faces) {
+            // A face is seen from the eye when its normal points closer to
+            // the eye than its centre's line of sight (1 / distance).
+            double z = TurnedNormalZ(face.Normal, c.AboutX, c.AboutY);
+            int count = pixels.Count(face.Rgb);
+            if (z < 1.0 / CubeDistance - 0.05) {
+                EXPECT_EQ(count, 0) << face.Name << " faces away yet shows";
+            } else if (z > 1.0 / CubeDistance + 0.15) {
+                EXPECT_GT(count, 200) << face.Name << " faces the eye yet is hidden";
+            }
+        }
+        if (c.AboutX == 0 && c.AboutY == 0) {
+            EXPECT_EQ(pixels.At(pixels.Width / 2, pixels.Height / 2), 0xFF0000u);
+        }
+    }
+}
+
+TEST(GlCubeDemo, WKeySwitchesToOutlinesAndBack)
+{
+    TRunningDemo demo(Still(25, 35));
+    ASSERT_NE(demo.WaitForWindow(5s), 0u) << demo.Program().StandardError();
+    ASSERT_TRUE(demo.WaitUntilShown(CubeDrawn, 5s));
+    int filled = demo.Read().Lit();
+
+    demo.PressKey(XK_w);
+    EXPECT_TRUE(demo.WaitUntilShown([&](const TPixels& p) { return p.Lit() > 0 && p.Lit() < filled / 10; }, 5s))
+        << "W did not switch to outlines";
+    TPixels outlined = demo.Read();
+    EXPECT_EQ(outlined.At(outlined.Width / 2, outlined.Height / 2), Black) << "the inside of an outline is empty";
+    EXPECT_GT(outlined.Count(0x00FF00), 0) << "outlines show the back edges too";
+
+    demo.PressKey(XK_w);
+    EXPECT_TRUE(demo.WaitUntilShown([&](const TPixels& p) { return p.Lit() > filled * 9 / 10; }, 5s))
+        << "a second W did not fill the faces again";
+}
+
+TEST(GlCubeDemo, ResizedWindowIsReprojected)
+{
+    TRunningDemo demo(Still(0, 0));
+    ASSERT_NE(demo.WaitForWindow(5s), 0u) << demo.Program().StandardError();
+    ASSERT_TRUE(demo.WaitUntilShown(CubeDrawn, 5s));
+
+    // The front face, 1 nearer than the cube's centre, fills this share of
+    // the height under a 45-degree field of view, whatever the window's shape.
+    double share = (2.0 / (CubeDistance - 1.0)) / (2.0 * std::tan(22.5 * std::numbers::pi / 180.0));
+    struct TSize {
+        int Width;
+        int Height;
+    };
+    for (TSize size : { TSize { 640, 480 }, TSize { 400, 300 }, TSize { 300, 420 } }) {
+        SCOPED_TRACE(std::to_string(size.Width) + "x" + std::to_string(size.Height));
+        demo.Resize(size.Width, size.Height);
+        auto centred = [&](const TPixels& p) {
+            if (p.Width != size.Width || p.Height != size.Height)
+                return false;
+            int left = p.Width, right = -1, top = p.Height, bottom = -1;
+            for (int y = 0; y < p.Height; ++y)
+                for (int x = 0; x < p.Width; ++x)
+                    if (p.At(x, y) == 0xFF0000u) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+            double expected = share * size.Height;
+            return right >= 0 && std::abs((left + right) / 2.0 - size.Width / 2.0) <= 3
+                && std::abs((top + bottom) / 2.0 - size.Height / 2.0) <= 3
+                && std::abs(bottom - top + 1 - expected) <= 3 && std::abs(right - left + 1 - expected) <= 3;
+        };
+        EXPECT_TRUE(demo.WaitUntilShown(centred, 5s)) << "the square face is not centred at its projected size";
+    }
+}
+
+TEST(GlCubeDemo, CaptionShowsTheFrameRate)
+{
+    TRunningDemo demo({});
+    ASSERT_NE(demo.WaitForWindow(5s), 0u) << demo.Program().StandardError();
+    const std::regex pattern("CubeDemo - ([0-9]+) fps");
+    std::smatch match;
+    std::string title;
+    auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        title = demo.Title();
+        if (std::regex_match(title, match, pattern))
+            break;
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(std::regex_match(title, match, pattern)) << "caption: " << title;
+    int rate = std::stoi(match[1].str());
+    EXPECT_GT(rate, 0);
+    std::cout << "CubeDemo under Xvfb: " << rate << " frames per second\n";
+}
+}
