@@ -1,0 +1,398 @@
+// Forms on the real server: the demo form's window, geometry in both
+// directions, keys, fonts, the Xft.dpi scaling, and the connection's error
+// handling and window replacement.
+#include "LoopSupport.h"
+#include "XInspect.h"
+#include "XvfbServer.h"
+
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "Messages.h"
+#include "Unit1.h"
+#include "X11Internal.h"
+
+#include <X11/Xatom.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+class Forms : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(DisplayAvailable()); }
+};
+
+std::string StringProperty(Window window, const char* name, Atom* typeOut = nullptr)
+{
+    Display* display = InspectionDisplay();
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    std::string value;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1 << 16, False, AnyPropertyType, &type,
+            &format, &count, &remaining, &data)
+            == Success
+        && data) {
+        value.assign(reinterpret_cast<char*>(data), count * static_cast<unsigned long>(format / 8));
+        XFree(data);
+    }
+    if (typeOut)
+        *typeOut = type;
+    return value;
+}
+}
+
+TEST_F(Forms, DemoFormShowsOneWindowWithItsStoredGeometry)
+{
+    auto form = std::make_unique<TForm1>(nullptr);
+    ASSERT_NE(form->OpenGlPanel1, nullptr);
+    form->Show();
+    Window window = XWindowOf(form->Handle());
+    ASSERT_TRUE(RunLoopUntil([&] { return WindowScreenGeometry(window).Viewable; }, 3000));
+
+    TScreenGeometry g = WindowScreenGeometry(window);
+    EXPECT_EQ(g.Left, 192);
+    EXPECT_EQ(g.Top, 107);
+    EXPECT_EQ(g.Width, 870);
+    EXPECT_EQ(g.Height, 640);
+    EXPECT_EQ(WindowTitle(window), "Form1");
+    Atom type = 0;
+    EXPECT_EQ(StringProperty(window, "_NET_WM_NAME", &type), "Form1");
+    EXPECT_EQ(type, XInternAtom(InspectionDisplay(), "UTF8_STRING", False));
+    EXPECT_EQ(FindTopLevelWindows("Form1").size(), 1u);
+
+    Atom* protocols = nullptr;
+    int protocolCount = 0;
+    ASSERT_TRUE(XGetWMProtocols(InspectionDisplay(), window, &protocols, &protocolCount));
+    std::vector<Atom> list(protocols, protocols + protocolCount);
+    XFree(protocols);
+    EXPECT_NE(std::find(list.begin(), list.end(), XInternAtom(InspectionDisplay(), "WM_DELETE_WINDOW", False)), list.end());
+    XSizeHints hints {};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(InspectionDisplay(), window, &hints, &supplied));
+    EXPECT_TRUE(hints.flags & USPosition);
+    EXPECT_TRUE(hints.flags & USSize);
+
+    Window panel = XWindowOf(form->OpenGlPanel1->Handle());
+    TScreenGeometry p = WindowScreenGeometry(panel);
+    EXPECT_EQ(p.Left - g.Left, 116);
+    EXPECT_EQ(p.Top - g.Top, 52);
+    EXPECT_EQ(p.Width, 185);
+    EXPECT_EQ(p.Height, 201);
+    EXPECT_TRUE(p.Viewable);
+    TRect client = form->ClientRect();
+    EXPECT_EQ(client.Width(), 870) << "no window manager: the client area is the whole window";
+    EXPECT_EQ(client.Height(), 640);
+}
+
+TEST_F(Forms, IconIsPublishedAsNetWmIcon)
+{
+    TIconImage icon;
+    icon.Width = 2;
+    icon.Height = 2;
+    icon.Pixels = { 0xFF112233u, 0x80445566u, 0x00000000u, 0xFFFFFFFFu };
+    auto form = std::make_unique<TForm>(nullptr);
+    WindowSystem().SetWindowIcon(form->Handle(), icon);
+    SyncWidgetLayer();
+    Display* display = InspectionDisplay();
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(display, XWindowOf(form->Handle()), XInternAtom(display, "_NET_WM_ICON", False), 0, 64,
+                  False, XA_CARDINAL, &type, &format, &count, &remaining, &data),
+        Success);
+    ASSERT_NE(data, nullptr);
+    const long* values = reinterpret_cast<const long*>(data);
+    std::vector<unsigned long> got;
+    for (unsigned long i = 0; i < count; ++i)
+        got.push_back(static_cast<unsigned long>(values[i]) & 0xFFFFFFFFul);
+    XFree(data);
+    EXPECT_EQ(format, 32);
+    EXPECT_EQ(got, (std::vector<unsigned long> { 2, 2, 0xFF112233u, 0x80445566u, 0, 0xFFFFFFFFu }));
+}
+
+TEST_F(Forms, GeometrySetByTheProgramAndByTheServerAgree)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(30, 40, 300, 200);
+    form->Show();
+    Window window = XWindowOf(form->Handle());
+    ASSERT_TRUE(RunLoopUntil([&] { return WindowScreenGeometry(window).Viewable; }, 3000));
+
+    form->SetBounds(50, 60, 320, 240);
+    TScreenGeometry g = WindowScreenGeometry(window);
+    EXPECT_EQ((std::vector<int> { g.Left, g.Top, g.Width, g.Height }), (std::vector<int> { 50, 60, 320, 240 }));
+
+    // What a window manager or the user does from outside reaches the form.
+    XMoveResizeWindow(InspectionDisplay(), window, 70, 80, 410, 330);
+    XSync(InspectionDisplay(), False);
+    EXPECT_TRUE(RunLoopUntil([&] { return form->Width() == 410 && form->Height() == 330; }, 3000));
+    EXPECT_EQ(form->Left(), 70);
+    EXPECT_EQ(form->Top(), 80);
+    EXPECT_EQ(form->ClientRect().Width(), 410);
+}
+
+namespace {
+class TKeyLog : public TObject {
+public:
+    void Down(TObject*, std::uint16_t& key, TShiftState shift)
+    {
+        Keys.push_back(key);
+        Shifts.push_back(shift);
+    }
+    std::vector<std::uint16_t> Keys;
+    std::vector<TShiftState> Shifts;
+};
+}
+
+TEST_F(Forms, KeysArriveAsVirtualKeysWithTheirShiftState)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(30, 40, 300, 200);
+    auto* panel = new TPanel(form.get());
+    panel->SetParent(form.get());
+    panel->SetBounds(10, 10, 100, 100);
+    TKeyLog log;
+    form->OnKeyDown = TKeyEvent(&log, &TKeyLog::Down);
+    form->Show();
+    ASSERT_TRUE(RunLoopUntil([&] { return WindowScreenGeometry(XWindowOf(form->Handle())).Viewable; }, 3000));
+
+    const struct {
+        KeySym Sym;
+        unsigned int Modifiers;
+        std::uint16_t Key;
+        TShiftState Shift;
+    } cases[] = {
+        { XK_a, 0, 'A', 0 },
+        { XK_z, ShiftMask, 'Z', static_cast<TShiftState>(TShiftFlag::Shift) },
+        { XK_7, 0, '7', 0 },
+        { XK_Escape, 0, VK_ESCAPE, 0 },
+        { XK_Return, 0, VK_RETURN, 0 },
+        { XK_space, 0, VK_SPACE, 0 },
+        { XK_Tab, 0, VK_TAB, 0 },
+        { XK_Left, 0, VK_LEFT, 0 },
+        { XK_Up, 0, VK_UP, 0 },
+        { XK_Right, 0, VK_RIGHT, 0 },
+        { XK_Down, ControlMask, VK_DOWN, static_cast<TShiftState>(TShiftFlag::Ctrl) },
+        { XK_F1, 0, VK_F1, 0 },
+        { XK_F12, Mod1Mask, VK_F1 + 11, static_cast<TShiftState>(TShiftFlag::Alt) },
+    };
+    for (const auto& c : cases)
+        SendKey(XWindowOf(form->Handle()), c.Sym, c.Modifiers);
+    ASSERT_TRUE(RunLoopUntil([&] { return log.Keys.size() >= std::size(cases); }, 3000));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(log.Keys[i], cases[i].Key) << "case " << i;
+        EXPECT_EQ(log.Shifts[i], cases[i].Shift) << "case " << i;
+    }
+}
+
+TEST(Fonts, MissingMsSansSerifFallsBackToTheInstalledSansSerifFace)
+{
+    ASSERT_TRUE(DisplayAvailable());
+    TWindowSystem& ws = WindowSystem();
+    TFontRequest requested;
+    requested.Name = "MS Sans Serif";
+    requested.PixelHeight = 11;
+    TFontRequest sans = requested;
+    sans.Name = "sans-serif";
+    std::string family = X11FontFamily(ws.OpenFont(requested));
+    EXPECT_FALSE(family.empty());
+    EXPECT_EQ(family, X11FontFamily(ws.OpenFont(sans)));
+
+    TTextMetrics m = ws.MeasureText(ws.OpenFont(requested), "OpenGlPanel1");
+    EXPECT_GT(m.Width, 30);
+    EXPECT_GT(m.Ascent, 5);
+    EXPECT_GT(m.Descent, 0);
+    EXPECT_EQ(ws.OpenFont(requested), ws.OpenFont(requested)) << "fonts are cached per request";
+
+    TFontRequest larger = requested;
+    larger.PixelHeight = 22;
+    TTextMetrics big = ws.MeasureText(ws.OpenFont(larger), "OpenGlPanel1");
+    EXPECT_NEAR(big.Width, 2 * m.Width, m.Width / 5);
+    TFontRequest bold = requested;
+    bold.Bold = true;
+    EXPECT_GT(ws.MeasureText(ws.OpenFont(bold), "OpenGlPanel1").Width, m.Width);
+}
+
+TEST(ResourceDpi, XftDpiIsReadFromTheResourceString)
+{
+    const struct {
+        const char* Resources;
+        int Dpi;
+    } cases[] = {
+        { "Xft.dpi:\t144\n", 144 },
+        { "Xft.antialias:\t1\nXft.dpi:\t120\nXft.hinting:\t1\n", 120 },
+        { "Xft.dpi: 96.6", 97 },
+        { "   Xft.dpi:192\n", 192 },
+        { "Xft.antialias:\t1\n", 0 },
+        { "Xft.dpi:\tlots\n", 0 },
+        { "*dpi:\t144\n", 0 },
+        { "", 0 },
+        { nullptr, 0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(X11XftDpiOf(c.Resources), c.Dpi) << (c.Resources ? c.Resources : "(none)");
+}
+
+namespace {
+// The demo form at the resolution of a server of our own, whose root window
+// carries "Xft.dpi: <dpi>" before the widget layer connects.
+struct TScaledDemo {
+    int Left, Top, Width, Height, PanelLeft, PanelTop, PanelWidth, PanelHeight, FontHeight, TextHeight;
+};
+
+TScaledDemo ShowDemoFormAt(const TXvfbServer& server, const char* resources)
+{
+    Display* display = XOpenDisplay(server.Name().c_str());
+    if (!display)
+        throw std::runtime_error("cannot open the test's own X server " + server.Name());
+    if (resources)
+        XChangeProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+            reinterpret_cast<const unsigned char*>(resources), static_cast<int>(std::strlen(resources)));
+    XSync(display, False);
+    XCloseDisplay(display);
+
+    TDisplayOverride override(server.Name());
+    CloseWindowSystem();
+    WindowSystem();
+    TScaledDemo result {};
+    {
+        TForm1 form(nullptr);
+        form.Show();
+        Window window = XWindowOf(form.Handle());
+        Display* look = XOpenDisplay(server.Name().c_str());
+        XSync(X11Display(), False);
+        XWindowAttributes a {};
+        XGetWindowAttributes(look, window, &a);
+        XWindowAttributes pa {};
+        XGetWindowAttributes(look, XWindowOf(form.OpenGlPanel1->Handle()), &pa);
+        XCloseDisplay(look);
+        result = TScaledDemo { a.x, a.y, a.width, a.height, pa.x, pa.y, pa.width, pa.height,
+            form.OpenGlPanel1->Font().Height(),
+            WindowSystem().MeasureText(form.OpenGlPanel1->Font().Handle(), "OpenGlPanel1").Height() };
+    }
+    CloseWindowSystem();
+    return result;
+}
+}
+
+TEST(ResourceDpi, LayoutStoredAt96IsScaledToTheDesktopsXftDpi)
+{
+    ASSERT_TRUE(DisplayAvailable());
+    TXvfbServer server;
+    ASSERT_FALSE(server.Name().empty()) << "could not start an X server of the test's own (Xvfb -displayfd)";
+
+    TScaledDemo at96 = ShowDemoFormAt(server, nullptr);
+    TScaledDemo at144 = ShowDemoFormAt(server, "Xft.dpi:\t144\n");
+
+    EXPECT_EQ((std::vector<int> { at96.Left, at96.Top, at96.Width, at96.Height }), (std::vector<int> { 192, 107, 870, 640 }));
+    EXPECT_EQ((std::vector<int> { at96.PanelLeft, at96.PanelTop, at96.PanelWidth, at96.PanelHeight }),
+        (std::vector<int> { 116, 52, 185, 201 }));
+    EXPECT_EQ(at96.FontHeight, -11);
+
+    // 1.5 times, rounded half away from zero.
+    EXPECT_EQ((std::vector<int> { at144.Left, at144.Top, at144.Width, at144.Height }),
+        (std::vector<int> { 288, 161, 1305, 960 }));
+    EXPECT_EQ((std::vector<int> { at144.PanelLeft, at144.PanelTop, at144.PanelWidth, at144.PanelHeight }),
+        (std::vector<int> { 174, 78, 278, 302 }));
+    EXPECT_EQ(at144.FontHeight, -17);
+    EXPECT_NEAR(at144.TextHeight, at96.TextHeight * 1.5, 2.5);
+}
+
+TEST(Connection, UnreachableDisplayIsNamedInTheError)
+{
+    ASSERT_TRUE(DisplayAvailable());
+    CloseWindowSystem();
+    const struct {
+        const char* Display;
+        std::string Expected;
+    } cases[] = {
+        { ":87", FormatMessage(TMessageId::CannotOpenDisplay, ":87") },
+        { "", FormatMessage(TMessageId::CannotOpenDisplay, "(DISPLAY is not set)") },
+    };
+    for (const auto& c : cases) {
+        TDisplayOverride override(c.Display);
+        try {
+            WindowSystem();
+            FAIL() << "connected to " << c.Display;
+        } catch (const EWindowSystemError& error) {
+            EXPECT_EQ(error.Message(), c.Expected);
+        }
+        EXPECT_FALSE(WindowSystemConnected());
+    }
+    EXPECT_NO_THROW(WindowSystem());
+}
+
+TEST(Connection, ErrorsAreTrappedInTheBracketAndOtherwiseOnlyCounted)
+{
+    ASSERT_TRUE(DisplayAvailable());
+    Display* display = X11Display();
+    if (!display) {
+        WindowSystem();
+        display = X11Display();
+    }
+    const Window bogus = 0x7FFFFFF0;
+    X11BeginErrorTrap();
+    XMapWindow(display, bogus);
+    EXPECT_EQ(X11EndErrorTrap(), BadWindow);
+
+    X11BeginErrorTrap();
+    XSync(display, False);
+    EXPECT_EQ(X11EndErrorTrap(), 0) << "a bracket with no failing request";
+
+    unsigned long before = X11UntrappedErrorCount();
+    XUnmapWindow(display, bogus);
+    XSync(display, False);
+    EXPECT_EQ(X11UntrappedErrorCount(), before + 1) << "an error outside a bracket is counted, and the process lives on";
+}
+
+TEST(Connection, ReplacedWindowKeepsPlaceMappingCursorChildrenAndPaint)
+{
+    ASSERT_TRUE(DisplayAvailable());
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(20, 20, 400, 300);
+    auto* panel = new TPanel(form.get());
+    panel->SetParent(form.get());
+    panel->SetBounds(30, 40, 200, 150);
+    panel->SetBevelOuter(TBevelCut::bvNone);
+    panel->SetCursor(crNone);
+    auto* inner = new TPanel(form.get());
+    inner->SetParent(panel);
+    inner->SetBounds(10, 10, 50, 40);
+    form->Show();
+    ASSERT_TRUE(RunLoopUntil([&] { return WindowScreenGeometry(XWindowOf(panel->Handle())).Viewable; }, 3000));
+
+    XVisualInfo visual {};
+    ASSERT_TRUE(XMatchVisualInfo(X11Display(), X11Screen(), 32, TrueColor, &visual)) << "no 32-bit visual on this server";
+    HWND handle = panel->Handle();
+    Window before = XWindowOf(handle);
+    ASSERT_TRUE(ReplaceX11Window(handle, visual));
+    EXPECT_EQ(panel->Handle(), handle) << "the record stays the same";
+    Window after = XWindowOf(handle);
+    EXPECT_NE(after, before);
+    XWindowAttributes a {};
+    ASSERT_TRUE(XGetWindowAttributes(InspectionDisplay(), after, &a));
+    EXPECT_EQ(a.depth, 32);
+    TScreenGeometry g = WindowScreenGeometry(after);
+    TScreenGeometry f = WindowScreenGeometry(XWindowOf(form->Handle()));
+    EXPECT_EQ((std::vector<int> { g.Left - f.Left, g.Top - f.Top, g.Width, g.Height }), (std::vector<int> { 30, 40, 200, 150 }));
+    EXPECT_TRUE(g.Viewable);
+    TScreenGeometry ig = WindowScreenGeometry(XWindowOf(inner->Handle()));
+    EXPECT_EQ((std::vector<int> { ig.Left - g.Left, ig.Top - g.Top }), (std::vector<int> { 10, 10 })) << "the child moved along";
+    EXPECT_TRUE(ig.Viewable);
+
+    WarpPointerInto(after, 150, 120);
+    EXPECT_FALSE(PointerVisible()) << "the cursor went along";
+
+    panel->SetColor(clMaroon);
+    ASSERT_TRUE(RunLoopUntil([&] { return ReadWindowPixels(after, TRect { 150, 120, 151, 121 }).At(0, 0) == 0x800000u; }, 3000))
+        << "the replaced window paints";
+    WarpPointer(5, 5);
+}
