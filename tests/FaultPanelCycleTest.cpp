@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <set>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -20,22 +19,25 @@ auto* const Server = ::testing::AddGlobalTestEnvironment(new TXserverTestEnviron
 
 class TFrameRecorder : public TObject {
 public:
+    // Addresses are reused by the next panel, so what counts is whether a
+    // frame comes from the panel alive right now.
     void Draw(TObject* sender)
     {
         ++Frames;
-        if (Destroyed.count(sender))
-            ++FramesOfDestroyedPanels;
+        if (sender != Living)
+            ++FramesOfOtherPanels;
     }
 
     long Frames = 0;
-    long FramesOfDestroyedPanels = 0;
-    std::set<TObject*> Destroyed;
+    long FramesOfOtherPanels = 0;
+    TObject* Living = nullptr;
 };
 
 struct TResourceCounts {
     int OpenFiles = 0;
     int Windows = 0;
     std::int64_t ResidentKiB = 0;
+    std::int64_t HeapKiB = 0;
 };
 
 class PanelCycle : public ::testing::Test {
@@ -63,6 +65,7 @@ protected:
         panel->SetParent(FForm);
         panel->SetBounds(10, 10, 185, 201);
         panel->glDraw = TNotifyEvent(&FRecorder, &TFrameRecorder::Draw);
+        FRecorder.Living = panel;
         panel->InitGl();
         ASSERT_NE(panel->RenderingContext(), nullptr) << "no GL context for panel " << FCycles;
         long target = FRecorder.Frames + 3;
@@ -72,7 +75,7 @@ protected:
         ASSERT_GE(FRecorder.Frames, target) << "panel " << FCycles << " was not driven";
 
         delete panel;
-        FRecorder.Destroyed.insert(panel);
+        FRecorder.Living = nullptr;
         for (int turn = 0; turn < 3; ++turn)
             Application->HandleMessage(0);
         ++FCycles;
@@ -82,7 +85,7 @@ protected:
     {
         Application->ProcessMessages();
         return TResourceCounts { ProcessOpenFileCount(::getpid()), FWatch->CountWindows(),
-            ProcessStatusKiB(::getpid(), "VmRSS") };
+            ProcessStatusKiB(::getpid(), "VmRSS"), HeapInUseKiB() };
     }
 
     TForm* FForm = nullptr;
@@ -105,13 +108,17 @@ TEST_F(PanelCycle, ThousandPanelsLeaveNothingBehind)
     ASSERT_FALSE(HasFatalFailure());
     TResourceCounts atEnd = Counts();
 
-    EXPECT_EQ(FRecorder.FramesOfDestroyedPanels, 0) << "the loop called destroyed panels";
+    EXPECT_EQ(FRecorder.FramesOfOtherPanels, 0) << "the loop called destroyed panels";
     EXPECT_EQ(atEnd.Windows, before.Windows) << "windows left on the server";
     EXPECT_EQ(atEnd.OpenFiles, afterWarmUp.OpenFiles) << "file descriptors left open";
+    // Resident memory is no measure here: the driver's shader compiler maps
+    // code memory for every new context and keeps some of it. What the
+    // panels and the backend allocate shows in the heap.
     if (ResidentMemoryShowsLeaks()) {
-        EXPECT_LT(atEnd.ResidentKiB - afterWarmUp.ResidentKiB, 2048)
-            << "resident memory grew from " << afterWarmUp.ResidentKiB << " KiB to " << atEnd.ResidentKiB
-            << " KiB over " << Total - WarmUp << " panels";
+        EXPECT_LT(atEnd.HeapKiB - afterWarmUp.HeapKiB, 256)
+            << "heap in use grew from " << afterWarmUp.HeapKiB << " KiB to " << atEnd.HeapKiB << " KiB over "
+            << Total - WarmUp << " panels (resident: " << afterWarmUp.ResidentKiB << " KiB to " << atEnd.ResidentKiB
+            << " KiB)";
     }
 }
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -18,6 +19,8 @@ struct TServerLossCase {
     // How long the program runs before the server goes: idling, or rendering frames.
     std::chrono::milliseconds Running;
 };
+
+void PrintTo(const TServerLossCase& c, std::ostream* out) { *out << c.Program << " after " << c.Running.count() << " ms"; }
 
 class ServerLoss : public ::testing::TestWithParam<TServerLossCase> {};
 

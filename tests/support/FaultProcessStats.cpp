@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <malloc.h>
 #include <string>
 #include <unistd.h>
 
@@ -68,4 +69,10 @@ int ProcessOpenFileCount(pid_t pid)
     ::closedir(dir);
     // The directory stream itself holds one while we count our own process.
     return pid == ::getpid() ? count - 1 : count;
+}
+
+std::int64_t HeapInUseKiB()
+{
+    struct mallinfo2 info = mallinfo2();
+    return static_cast<std::int64_t>((info.uordblks + info.hblkhd) / 1024);
 }

@@ -8,6 +8,8 @@
 std::int64_t ProcessStatusKiB(pid_t pid, const char* field);
 // utime + stime from /proc/<pid>/stat, in seconds.
 double ProcessCpuSeconds(pid_t pid);
+// The bytes this process's malloc has handed out and not had back, in kibibytes.
+std::int64_t HeapInUseKiB();
 // Entries of /proc/<pid>/fd.
 int ProcessOpenFileCount(pid_t pid);
 
