@@ -2,6 +2,7 @@
 // control with each cursor, and again once it leaves.
 #include "LoopSupport.h"
 #include "XInspect.h"
+#include "XvfbServer.h"
 
 #include "ExtCtrls.h"
 #include "Forms.h"
@@ -10,6 +11,9 @@
 #include <memory>
 
 namespace {
+// The pointer is one per server: tests in parallel on a shared one would move it under each other.
+const auto* const PrivateServer = ::testing::AddGlobalTestEnvironment(new TPrivateXServerEnvironment);
+
 class Cursors : public ::testing::Test {
 protected:
     void SetUp() override

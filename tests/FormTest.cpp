@@ -22,6 +22,10 @@
 #include <vector>
 
 namespace {
+// Read-back pixels are only defined where no other window covers ours, and
+// tests running in parallel on a shared server put theirs anywhere.
+const auto* const PrivateServer = ::testing::AddGlobalTestEnvironment(new TPrivateXServerEnvironment);
+
 class Forms : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(DisplayAvailable()); }

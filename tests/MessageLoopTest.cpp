@@ -3,6 +3,7 @@
 // modal message window.
 #include "LoopSupport.h"
 #include "XInspect.h"
+#include "XvfbServer.h"
 
 #include "ExtCtrls.h"
 #include "Forms.h"
@@ -18,6 +19,10 @@
 #include <thread>
 
 namespace {
+// The message window takes the keyboard focus and a click moves the pointer:
+// both belong to the whole server, so these tests have one of their own.
+const auto* const PrivateServer = ::testing::AddGlobalTestEnvironment(new TPrivateXServerEnvironment);
+
 class TLoopProbe : public TObject {
 public:
     void CountAndSleep(TObject*, bool& done)

@@ -1,6 +1,7 @@
 // What a TPanel and the canvas put on the screen, read back from the X server.
 #include "LoopSupport.h"
 #include "XInspect.h"
+#include "XvfbServer.h"
 
 #include "ExtCtrls.h"
 #include "Forms.h"
@@ -10,6 +11,10 @@
 #include <memory>
 
 namespace {
+// Read-back pixels are only defined where no other window covers ours, and
+// tests running in parallel on a shared server put theirs anywhere.
+const auto* const PrivateServer = ::testing::AddGlobalTestEnvironment(new TPrivateXServerEnvironment);
+
 constexpr std::uint32_t ButtonFace = 0xF0F0F0;
 constexpr std::uint32_t Highlight = 0xFFFFFF;
 constexpr std::uint32_t Shadow = 0xA0A0A0;

@@ -1,5 +1,7 @@
 #include "XvfbServer.h"
 
+#include "WindowSystem.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -66,4 +68,19 @@ TDisplayOverride::~TDisplayOverride()
         setenv("DISPLAY", FOldValue.c_str(), 1);
     else
         unsetenv("DISPLAY");
+}
+
+void TPrivateXServerEnvironment::SetUp()
+{
+    FServer = std::make_unique<TXvfbServer>();
+    ASSERT_FALSE(FServer->Name().empty()) << "could not start an X server of the test's own (Xvfb -displayfd)";
+    FDisplay = std::make_unique<TDisplayOverride>(FServer->Name());
+}
+
+void TPrivateXServerEnvironment::TearDown()
+{
+    // The widget layer's connection goes before its server does.
+    CloseWindowSystem();
+    FDisplay.reset();
+    FServer.reset();
 }

@@ -34,3 +34,19 @@ private:
     bool FHadValue = false;
     std::string FOldValue;
 };
+
+// A whole test program on a server of its own: register it with
+// ::testing::AddGlobalTestEnvironment. For tests that move the pointer or the
+// keyboard focus, which are shared by everything on one server.
+#include <gtest/gtest.h>
+#include <memory>
+
+class TPrivateXServerEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override;
+    void TearDown() override;
+
+private:
+    std::unique_ptr<TXvfbServer> FServer;
+    std::unique_ptr<TDisplayOverride> FDisplay;
+};
