@@ -143,6 +143,28 @@ TEST_F(Forms, GeometrySetByTheProgramAndByTheServerAgree)
     EXPECT_EQ(form->ClientRect().Width(), 410);
 }
 
+TEST_F(Forms, WindowManagerFrameComesOffTheClientNotTheOuterSize)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(30, 40, 300, 200);
+    form->Show();
+    Window window = XWindowOf(form->Handle());
+    ASSERT_TRUE(RunLoopUntil([&] { return WindowScreenGeometry(window).Viewable; }, 3000));
+
+    // What a window manager announces once it has framed the window: left, right, top, bottom.
+    long extents[] = { 4, 6, 24, 2 };
+    XChangeProperty(InspectionDisplay(), window, XInternAtom(InspectionDisplay(), "_NET_FRAME_EXTENTS", False),
+        XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(extents), 4);
+    XSync(InspectionDisplay(), False);
+    ASSERT_TRUE(RunLoopUntil([&] { return WindowScreenGeometry(window).Width == 290; }, 3000));
+    EXPECT_EQ(WindowScreenGeometry(window).Height, 174);
+    EXPECT_EQ(form->Width(), 300);
+    EXPECT_EQ(form->Height(), 200);
+    TRect client = form->ClientRect();
+    EXPECT_EQ(client.Width(), 290);
+    EXPECT_EQ(client.Height(), 174);
+}
+
 namespace {
 class TKeyLog : public TObject {
 public:
