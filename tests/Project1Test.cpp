@@ -157,8 +157,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(DisplayAvailable());
-        Program = std::make_unique<TProgramProcess>(Project1Path, std::vector<std::string> {},
-            TEnvironmentChanges { { "DISPLAY", Server->DisplayName() } });
+        Program = std::make_unique<TProgramProcess>(Project1Path, std::vector<std::string> {}, ProgramEnvironment());
         bool ready = WaitUntil(
             [&] {
                 if (!Program->Running())
@@ -185,6 +184,17 @@ protected:
     void TearDown() override
     {
         Program.reset();
+    }
+
+    // The program on the private server. In a leak-checking build the list
+    // of suppressions used would land on its standard error, which must stay
+    // empty: a leak report still does.
+    static TEnvironmentChanges ProgramEnvironment()
+    {
+        TEnvironmentChanges changes { { "DISPLAY", Server->DisplayName() } };
+        if (const char* options = std::getenv("LSAN_OPTIONS"))
+            changes["LSAN_OPTIONS"] = std::string(options) + ":print_suppressions=0";
+        return changes;
     }
 
     void ExpectNoGlDriverMapped(const char* when)
