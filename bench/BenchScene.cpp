@@ -24,7 +24,8 @@ void DrainXEvents(Display* display)
 }
 }
 
-void DrawBenchFrame()
+// Kept out of line: the instruction counts subtract it by name.
+__attribute__((noinline)) void DrawBenchFrame()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
