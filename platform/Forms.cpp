@@ -178,11 +178,10 @@ void TApplication::Initialize()
     WindowSystem();
 }
 
-template <class Action>
-void TApplication::Guarded(Action&& action)
+void TApplication::HandleActiveException()
 {
     try {
-        action();
+        throw;
     } catch (const Exception& error) {
         HandleException(this, error);
     } catch (const std::exception& error) {
@@ -192,37 +191,54 @@ void TApplication::Guarded(Action&& action)
 
 void TApplication::Run()
 {
-    if (FMainForm)
-        Guarded([this] { FMainForm->Show(); });
+    if (FMainForm) {
+        try {
+            FMainForm->Show();
+        } catch (...) {
+            HandleActiveException();
+        }
+    }
     while (!FTerminated)
         HandleMessage();
 }
 
+// This is the frame loop of a rendering panel: one pass per frame, so it is
+// kept to the queue check, the idle call and the wait in one function.
 void TApplication::HandleMessage(int idleWaitLimitMs)
 {
     TWindowSystem& ws = WindowSystem();
-    if (ws.EventsPending())
-        Guarded([&ws] { ws.DispatchNextEvent(); });
-    else
-        Idle(idleWaitLimitMs);
-}
-
-void TApplication::Idle(int waitLimitMs)
-{
-    bool done = true;
-    // A copy, so a handler may replace OnIdle (or clear it) while it runs.
-    TIdleEvent handler = OnIdle;
-    if (handler)
-        Guarded([&] { handler(this, done); });
-    if (done && !FTerminated)
-        WindowSystem().WaitForEvents(waitLimitMs);
+    try {
+        if (ws.EventsPending()) {
+            ws.DispatchNextEvent();
+            return;
+        }
+        bool done = true;
+        // A copy, so a handler may replace OnIdle (or clear it) while it runs.
+        TIdleEvent handler = OnIdle;
+        try {
+            handler(this, done);
+        } catch (...) {
+            // Done keeps what the handler left in it: a handler that had
+            // asked to be called again is called again at once.
+            HandleActiveException();
+        }
+        if (done && !FTerminated)
+            ws.WaitForEvents(idleWaitLimitMs);
+    } catch (...) {
+        HandleActiveException();
+    }
 }
 
 void TApplication::ProcessMessages()
 {
     TWindowSystem& ws = WindowSystem();
-    while (ws.EventsPending())
-        Guarded([&ws] { ws.DispatchNextEvent(); });
+    while (ws.EventsPending()) {
+        try {
+            ws.DispatchNextEvent();
+        } catch (...) {
+            HandleActiveException();
+        }
+    }
 }
 
 void TApplication::HandleException(TObject* sender, const Exception& error)

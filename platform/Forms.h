@@ -118,9 +118,10 @@ protected:
     void Notification(TComponent* component, bool removing) override;
 
 private:
-    void Idle(int waitLimitMs);
-    template <class Action>
-    void Guarded(Action&& action);
+    // Inside a catch block: hands the exception being handled to
+    // HandleException; anything that is not an exception of ours or of the
+    // standard library goes on up.
+    void HandleActiveException();
 
     TForm* FMainForm = nullptr;
     bool FTerminated = false;
