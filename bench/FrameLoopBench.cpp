@@ -8,7 +8,7 @@
 //   glpanel_bench hostmemory [program]      peak resident memory of a rendering host
 //                                           (without a program: this benchmark's panel)
 #include "BenchScene.h"
-#include "FaultProcessStats.h"
+#include "ProcessStats.h"
 #include "ProgramFigures.h"
 
 #include <algorithm>

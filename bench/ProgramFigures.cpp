@@ -1,8 +1,8 @@
 #include "ProgramFigures.h"
 
-#include "FaultChildProcess.h"
-#include "FaultProcessStats.h"
-#include "XserverClientWatch.h"
+#include "ChildProcess.h"
+#include "ProcessStats.h"
+#include "XInspect.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -22,18 +22,18 @@ std::string DisplayName()
 }
 
 // The program's main window, once mapped.
-XWindowId WaitForWindow(TXserverClientWatch& watch, const std::string& program)
+Window WaitForWindow(TClientWatch& watch, const std::string& program)
 {
-    XWindowId window = watch.WaitForTopLevelMap(milliseconds(10000));
+    Window window = watch.WaitForTopLevelMap(milliseconds(10000));
     if (!window)
         throw std::runtime_error(program + " mapped no window within 10 s");
     return window;
 }
 
-void Close(TXserverClientWatch& watch, TChildProcess& child, XWindowId window)
+void Close(TClientWatch& watch, TChildProcess& child, Window window)
 {
     watch.RequestClose(window);
-    if (!child.WaitFor(milliseconds(5000)).Ended)
+    if (!child.WaitForExit(milliseconds(5000)))
         child.Kill();
 }
 }
@@ -43,10 +43,10 @@ std::vector<double> StartToMapTimes(const std::string& program, int runs)
     std::string display = DisplayName();
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
-        TXserverClientWatch watch(display);
+        TClientWatch watch(display);
         auto start = Clock::now();
-        TChildProcess child(program, display);
-        XWindowId window = WaitForWindow(watch, program);
+        TChildProcess child(program, {}, OnDisplay(display));
+        Window window = WaitForWindow(watch, program);
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         Close(watch, child, window);
     }
@@ -56,9 +56,9 @@ std::vector<double> StartToMapTimes(const std::string& program, int runs)
 TIdleFigures IdleFigures(const std::string& program, double seconds, int panelWidth, int panelHeight)
 {
     std::string display = DisplayName();
-    TXserverClientWatch watch(display);
-    TChildProcess child(program, display);
-    XWindowId window = WaitForWindow(watch, program);
+    TClientWatch watch(display);
+    TChildProcess child(program, {}, OnDisplay(display));
+    Window window = WaitForWindow(watch, program);
     // Start-up work (layout, fonts, the first paint) is not idling.
     std::this_thread::sleep_for(milliseconds(500));
 
@@ -68,7 +68,7 @@ TIdleFigures IdleFigures(const std::string& program, double seconds, int panelWi
     std::this_thread::sleep_for(span);
     figures.IdleCpuSeconds = ProcessCpuSeconds(child.Pid()) - before;
 
-    XWindowId panel = watch.FindChildOfSize(window, panelWidth, panelHeight);
+    Window panel = watch.FindChildOfSize(window, panelWidth, panelHeight);
     if (!panel)
         throw std::runtime_error(program + " has no " + std::to_string(panelWidth) + " by "
             + std::to_string(panelHeight) + " child window");
@@ -92,9 +92,9 @@ TIdleFigures IdleFigures(const std::string& program, double seconds, int panelWi
 long PeakResidentKiBAfter(const std::string& program, double seconds)
 {
     std::string display = DisplayName();
-    TXserverClientWatch watch(display);
-    TChildProcess child(program, display);
-    XWindowId window = WaitForWindow(watch, program);
+    TClientWatch watch(display);
+    TChildProcess child(program, {}, OnDisplay(display));
+    Window window = WaitForWindow(watch, program);
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     long peak = static_cast<long>(ProcessStatusKiB(child.Pid(), "VmHWM"));
     Close(watch, child, window);

@@ -12,7 +12,7 @@
 
 namespace {
 // The pointer is one per server: tests in parallel on a shared one would move it under each other.
-const auto* const PrivateServer = ::testing::AddGlobalTestEnvironment(new TPrivateXServerEnvironment);
+const auto* const PrivateServer = ::testing::AddGlobalTestEnvironment(new TXvfbEnvironment);
 
 class Cursors : public ::testing::Test {
 protected:

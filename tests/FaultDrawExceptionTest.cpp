@@ -1,7 +1,7 @@
 // A glDraw handler that raises on every frame: each exception reaches the
 // application's handler, the loop goes on, and nothing accumulates.
-#include "FaultProcessStats.h"
-#include "XserverTestEnvironment.h"
+#include "ProcessStats.h"
+#include "XvfbServer.h"
 
 #include "Forms.h"
 #include "OpenGlPanel.h"
@@ -14,7 +14,7 @@
 using namespace std::chrono_literals;
 
 namespace {
-auto* const Server = ::testing::AddGlobalTestEnvironment(new TXserverTestEnvironment());
+auto* const Server = ::testing::AddGlobalTestEnvironment(new TXvfbEnvironment());
 
 class TFailingHost : public TObject {
 public:
@@ -50,7 +50,7 @@ bool RunUntilDraws(const TFailingHost& host, long frames, std::chrono::seconds l
 
 TEST(DrawException, EveryFrameReachesOnExceptionAndMemoryStaysFlat)
 {
-    ASSERT_FALSE(TXserverTestEnvironment::DisplayName().empty());
+    ASSERT_FALSE(TXvfbEnvironment::DisplayName().empty());
     TFailingHost host;
     Application->OnException = TExceptionEvent(&host, &TFailingHost::Error);
     auto* form = new TForm(Application);
@@ -61,7 +61,7 @@ TEST(DrawException, EveryFrameReachesOnExceptionAndMemoryStaysFlat)
     panel->glDraw = TNotifyEvent(&host, &TFailingHost::Draw);
     form->Show();
     panel->InitGl();
-    ASSERT_NE(panel->RenderingContext(), nullptr) << "no GL context on " << TXserverTestEnvironment::DisplayName();
+    ASSERT_NE(panel->RenderingContext(), nullptr) << "no GL context on " << TXvfbEnvironment::DisplayName();
 
     constexpr long WarmUp = 2000;
     constexpr long Total = 30000;

@@ -1,8 +1,8 @@
 // An X server without the GLX extension: the demo program neither needs nor
 // misses it, and a panel asked to render gets no context but keeps its loop.
-#include "FaultChildProcess.h"
-#include "XserverClientWatch.h"
-#include "XserverTestEnvironment.h"
+#include "ChildProcess.h"
+#include "XInspect.h"
+#include "XvfbServer.h"
 
 #include "Forms.h"
 #include "OpenGlPanel.h"
@@ -10,30 +10,31 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 using namespace std::chrono_literals;
 
 namespace {
 auto* const NoGlxServer = ::testing::AddGlobalTestEnvironment(
-    new TXserverTestEnvironment({ "-extension", "GLX" }));
+    new TXvfbEnvironment({ "-extension", "GLX" }));
 
 TEST(NoGlx, Project1RunsAndClosesAsUsual)
 {
-    std::string display = TXserverTestEnvironment::DisplayName();
+    std::string display = TXvfbEnvironment::DisplayName();
     ASSERT_FALSE(display.empty());
-    TXserverClientWatch watch(display);
-    TChildProcess program(ProjectProgramPath("Project1"), display);
-    XWindowId window = watch.WaitForTopLevelMap(10s);
+    TClientWatch watch(display);
+    TChildProcess program(ProjectProgramPath("Project1"), {}, OnDisplay(display));
+    Window window = watch.WaitForTopLevelMap(10s);
     ASSERT_NE(window, 0u) << "Project1 mapped no window; its stderr: " << program.StandardError();
     std::this_thread::sleep_for(300ms);
 
     watch.RequestClose(window);
-    TChildOutcome outcome = program.WaitFor(5s);
+    std::optional<TExitStatus> status = program.WaitForExit(5s);
 
-    ASSERT_TRUE(outcome.Ended) << "Project1 did not close";
-    EXPECT_TRUE(outcome.Exited) << "signal " << outcome.Signal;
-    EXPECT_EQ(outcome.ExitStatus, 0);
+    ASSERT_TRUE(status.has_value()) << "Project1 did not close";
+    EXPECT_TRUE(status->Exited) << status->Describe();
+    EXPECT_EQ(status->Code, 0);
     EXPECT_EQ(program.StandardError(), "");
 }
 
@@ -53,7 +54,7 @@ public:
 
 TEST(NoGlx, PanelGetsNoContextAndItsLoopKeepsRunning)
 {
-    ASSERT_FALSE(TXserverTestEnvironment::DisplayName().empty());
+    ASSERT_FALSE(TXvfbEnvironment::DisplayName().empty());
     TFrameCounter counter;
     Application->OnException = TExceptionEvent(&counter, &TFrameCounter::Error);
     auto* form = new TForm(Application);

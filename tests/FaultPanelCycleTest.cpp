@@ -1,8 +1,8 @@
 // A thousand panels made, rendered and destroyed on one form: nothing they
 // took (windows, files, memory, the idle slot) outlives them.
-#include "FaultProcessStats.h"
-#include "XserverClientWatch.h"
-#include "XserverTestEnvironment.h"
+#include "ProcessStats.h"
+#include "XInspect.h"
+#include "XvfbServer.h"
 
 #include "Forms.h"
 #include "OpenGlPanel.h"
@@ -15,7 +15,7 @@
 using namespace std::chrono_literals;
 
 namespace {
-auto* const Server = ::testing::AddGlobalTestEnvironment(new TXserverTestEnvironment());
+auto* const Server = ::testing::AddGlobalTestEnvironment(new TXvfbEnvironment());
 
 class TFrameRecorder : public TObject {
 public:
@@ -44,12 +44,12 @@ class PanelCycle : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(TXserverTestEnvironment::DisplayName().empty());
+        ASSERT_FALSE(TXvfbEnvironment::DisplayName().empty());
         FForm = new TForm(Application);
         FForm->SetBounds(100, 100, 400, 300);
         FForm->Show();
         Application->ProcessMessages();
-        FWatch = std::make_unique<TXserverClientWatch>(TXserverTestEnvironment::DisplayName());
+        FWatch = std::make_unique<TClientWatch>(TXvfbEnvironment::DisplayName());
     }
     void TearDown() override
     {
@@ -89,7 +89,7 @@ protected:
     }
 
     TForm* FForm = nullptr;
-    std::unique_ptr<TXserverClientWatch> FWatch;
+    std::unique_ptr<TClientWatch> FWatch;
     TFrameRecorder FRecorder;
     int FCycles = 0;
 };

@@ -1,13 +1,14 @@
 // The X server goes away under a running program: it must end on its own,
 // soon, saying why, with a failure status and without a crash.
-#include "FaultChildProcess.h"
+#include "ChildProcess.h"
 #include "Messages.h"
-#include "XserverClientWatch.h"
-#include "XserverProcess.h"
+#include "XInspect.h"
+#include "XvfbServer.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <ostream>
 #include <thread>
 
@@ -27,27 +28,29 @@ class ServerLoss : public ::testing::TestWithParam<TServerLossCase> {};
 TEST_P(ServerLoss, EndsWithinASecondNamingTheDisplay)
 {
     const TServerLossCase& c = GetParam();
-    TXserverProcess server;
+    TXvfbServer server;
     std::string display = server.DisplayName();
     std::unique_ptr<TChildProcess> program;
     {
-        TXserverClientWatch watch(display);
-        program = std::make_unique<TChildProcess>(ProjectProgramPath(c.Program), display);
+        TClientWatch watch(display);
+        program = std::make_unique<TChildProcess>(ProjectProgramPath(c.Program), std::vector<std::string> {}, OnDisplay(display));
         ASSERT_NE(watch.WaitForTopLevelMap(10s), 0u)
             << c.Program << " mapped no window; its stderr: " << program->StandardError();
     }
     std::this_thread::sleep_for(c.Running);
-    ASSERT_FALSE(program->WaitFor(0ms).Ended) << c.Program << " ended before the server went: "
+    ASSERT_TRUE(program->Running()) << c.Program << " ended before the server went: "
                                               << program->StandardError();
 
     server.Kill();
-    TChildOutcome outcome = program->WaitFor(5s);
+    auto lost = std::chrono::steady_clock::now();
+    std::optional<TExitStatus> status = program->WaitForExit(5s);
+    auto waited = std::chrono::steady_clock::now() - lost;
 
-    ASSERT_TRUE(outcome.Ended) << c.Program << " still runs 5 s after losing its server";
-    EXPECT_LE(outcome.Waited, 1000ms);
-    EXPECT_TRUE(outcome.Exited) << c.Program << " ended by signal " << outcome.Signal;
-    EXPECT_FALSE(outcome.CoreDumped);
-    EXPECT_NE(outcome.ExitStatus, 0);
+    ASSERT_TRUE(status.has_value()) << c.Program << " still runs 5 s after losing its server";
+    EXPECT_LE(waited, 1000ms);
+    EXPECT_TRUE(status->Exited) << c.Program << " " << status->Describe();
+    EXPECT_FALSE(status->CoreDumped);
+    EXPECT_NE(status->Code, 0);
     EXPECT_NE(program->StandardError().find(FormatMessage(TMessageId::DisplayConnectionLost, display)),
         std::string::npos)
         << "stderr was: " << program->StandardError();

@@ -24,7 +24,7 @@
 namespace {
 // Read-back pixels are only defined where no other window covers ours, and
 // tests running in parallel on a shared server put theirs anywhere.
-const auto* const PrivateServer = ::testing::AddGlobalTestEnvironment(new TPrivateXServerEnvironment);
+const auto* const PrivateServer = ::testing::AddGlobalTestEnvironment(new TXvfbEnvironment);
 
 class Forms : public ::testing::Test {
 protected:
@@ -276,16 +276,16 @@ struct TScaledDemo {
 
 TScaledDemo ShowDemoFormAt(const TXvfbServer& server, const char* resources)
 {
-    Display* display = XOpenDisplay(server.Name().c_str());
+    Display* display = XOpenDisplay(server.DisplayName().c_str());
     if (!display)
-        throw std::runtime_error("cannot open the test's own X server " + server.Name());
+        throw std::runtime_error("cannot open the test's own X server " + server.DisplayName());
     if (resources)
         XChangeProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
             reinterpret_cast<const unsigned char*>(resources), static_cast<int>(std::strlen(resources)));
     XSync(display, False);
     XCloseDisplay(display);
 
-    TDisplayOverride override(server.Name());
+    TDisplayOverride override(server.DisplayName());
     CloseWindowSystem();
     WindowSystem();
     TScaledDemo result {};
@@ -293,7 +293,7 @@ TScaledDemo ShowDemoFormAt(const TXvfbServer& server, const char* resources)
         TForm1 form(nullptr);
         form.Show();
         Window window = XWindowOf(form.Handle());
-        Display* look = XOpenDisplay(server.Name().c_str());
+        Display* look = XOpenDisplay(server.DisplayName().c_str());
         XSync(X11Display(), False);
         XWindowAttributes a {};
         XGetWindowAttributes(look, window, &a);
@@ -312,11 +312,11 @@ TScaledDemo ShowDemoFormAt(const TXvfbServer& server, const char* resources)
 TEST(ResourceDpi, LayoutStoredAt96IsScaledToTheDesktopsXftDpi)
 {
     ASSERT_TRUE(DisplayAvailable());
-    TXvfbServer server;
-    ASSERT_FALSE(server.Name().empty()) << "could not start an X server of the test's own (Xvfb -displayfd)";
+    std::unique_ptr<TXvfbServer> server;
+    ASSERT_NO_THROW(server = std::make_unique<TXvfbServer>()) << "could not start an X server of the test's own";
 
-    TScaledDemo at96 = ShowDemoFormAt(server, nullptr);
-    TScaledDemo at144 = ShowDemoFormAt(server, "Xft.dpi:\t144\n");
+    TScaledDemo at96 = ShowDemoFormAt(*server, nullptr);
+    TScaledDemo at144 = ShowDemoFormAt(*server, "Xft.dpi:\t144\n");
 
     EXPECT_EQ((std::vector<int> { at96.Left, at96.Top, at96.Width, at96.Height }), (std::vector<int> { 192, 107, 870, 640 }));
     EXPECT_EQ((std::vector<int> { at96.PanelLeft, at96.PanelTop, at96.PanelWidth, at96.PanelHeight }),

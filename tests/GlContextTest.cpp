@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "LoopSupport.h"
-#include "Process.h"
+#include "ProcessStats.h"
 #include "XInspect.h"
 
 #include "ExtCtrls.h"

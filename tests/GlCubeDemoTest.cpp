@@ -3,8 +3,8 @@
 // resized window is re-projected, the caption shows the frame rate.
 #include <gtest/gtest.h>
 
-#include "Process.h"
-#include "ProcessXServer.h"
+#include "ChildProcess.h"
+#include "XvfbServer.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -76,8 +76,8 @@ public:
         FDisplay = XOpenDisplay(FServer.DisplayName().c_str());
         if (!FDisplay)
             throw std::runtime_error("cannot open the test's own display " + FServer.DisplayName());
-        FProgram = std::make_unique<TProgramProcess>(
-            GLPANEL_BINARY_DIR "/CubeDemo", arguments, TEnvironmentChanges { { "DISPLAY", FServer.DisplayName() } });
+        FProgram = std::make_unique<TChildProcess>(
+            GLPANEL_BINARY_DIR "/CubeDemo", arguments, OnDisplay(FServer.DisplayName()));
     }
     ~TRunningDemo()
     {
@@ -161,7 +161,7 @@ public:
         return title;
     }
 
-    TProgramProcess& Program() { return *FProgram; }
+    TChildProcess& Program() { return *FProgram; }
 
 private:
     Window FindWindow()
@@ -185,9 +185,9 @@ private:
         return found;
     }
 
-    TPrivateXServer FServer;
+    TXvfbServer FServer;
     Display* FDisplay = nullptr;
-    std::unique_ptr<TProgramProcess> FProgram;
+    std::unique_ptr<TChildProcess> FProgram;
     Window FWindow = 0;
 };
 

@@ -21,7 +21,7 @@
 namespace {
 // The message window takes the keyboard focus and a click moves the pointer:
 // both belong to the whole server, so these tests have one of their own.
-const auto* const PrivateServer = ::testing::AddGlobalTestEnvironment(new TPrivateXServerEnvironment);
+const auto* const PrivateServer = ::testing::AddGlobalTestEnvironment(new TXvfbEnvironment);
 
 class TLoopProbe : public TObject {
 public:

@@ -6,7 +6,7 @@
 #include "GlState.h"
 #include "LoopSupport.h"
 #include "XInspect.h"
-#include "XserverTestEnvironment.h"
+#include "XvfbServer.h"
 
 #include "Forms.h"
 #include "OpenGlPanel.h"
@@ -20,7 +20,7 @@
 namespace {
 // A server of this program's own: tests running in parallel would otherwise
 // cover each other's windows, and the pixels read back would be theirs.
-auto* const Server = ::testing::AddGlobalTestEnvironment(new TXserverTestEnvironment());
+auto* const Server = ::testing::AddGlobalTestEnvironment(new TXvfbEnvironment());
 
 constexpr std::uint32_t Face = 0xF0F0F0; // clBtnFace
 constexpr int LoopLimitMs = 5000;
@@ -76,7 +76,7 @@ class OpenGlPanelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(TXserverTestEnvironment::DisplayName().empty()) << "no X server of the test's own";
+        ASSERT_FALSE(TXvfbEnvironment::DisplayName().empty()) << "no X server of the test's own";
         ASSERT_TRUE(DisplayAvailable());
         Form = new TForm(Application);
         Form->SetBounds(40, 40, 420, 300);

@@ -13,7 +13,7 @@
 namespace {
 // Read-back pixels are only defined where no other window covers ours, and
 // tests running in parallel on a shared server put theirs anywhere.
-const auto* const PrivateServer = ::testing::AddGlobalTestEnvironment(new TPrivateXServerEnvironment);
+const auto* const PrivateServer = ::testing::AddGlobalTestEnvironment(new TXvfbEnvironment);
 
 constexpr std::uint32_t ButtonFace = 0xF0F0F0;
 constexpr std::uint32_t Highlight = 0xFFFFFF;

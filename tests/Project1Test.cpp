@@ -6,9 +6,10 @@
 
 #include "MainIcon.h"
 #include "Messages.h"
-#include "Process.h"
-#include "ProcessXServer.h"
+#include "ChildProcess.h"
+#include "ProcessStats.h"
 #include "XInspect.h"
+#include "XvfbServer.h"
 
 #include <X11/Xatom.h>
 
@@ -59,21 +60,6 @@ TRect DarkBounds(const TWindowPixels& pixels)
                 box.Bottom = std::max(box.Bottom, y + 1);
             }
     return box.Right == 0 ? TRect {} : box;
-}
-
-std::vector<Window> ChildWindows(Window window)
-{
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    std::vector<Window> result;
-    if (XQueryTree(InspectionDisplay(), window, &root, &parent, &children, &count)) {
-        result.assign(children, children + count);
-        if (children)
-            XFree(children);
-    }
-    return result;
 }
 
 std::vector<Window> ViewableTopLevelWindows()
@@ -149,7 +135,7 @@ class Project1Running : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        Server = std::make_unique<TPrivateXServer>();
+        Server = std::make_unique<TXvfbServer>();
         // The inspection helpers connect to $DISPLAY.
         setenv("DISPLAY", Server->DisplayName().c_str(), 1);
     }
@@ -157,7 +143,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(DisplayAvailable());
-        Program = std::make_unique<TProgramProcess>(Project1Path, std::vector<std::string> {}, ProgramEnvironment());
+        Program = std::make_unique<TChildProcess>(Project1Path, std::vector<std::string> {}, ProgramEnvironment());
         bool ready = WaitUntil(
             [&] {
                 if (!Program->Running())
@@ -191,7 +177,7 @@ protected:
     // empty: a leak report still does.
     static TEnvironmentChanges ProgramEnvironment()
     {
-        TEnvironmentChanges changes { { "DISPLAY", Server->DisplayName() } };
+        TEnvironmentChanges changes = OnDisplay(Server->DisplayName());
         if (const char* options = std::getenv("LSAN_OPTIONS"))
             changes["LSAN_OPTIONS"] = std::string(options) + ":print_suppressions=0";
         return changes;
@@ -203,8 +189,8 @@ protected:
         EXPECT_TRUE(mapped.empty()) << when << ", the program has loaded a GL driver:" << Listed(mapped);
     }
 
-    static inline std::unique_ptr<TPrivateXServer> Server;
-    std::unique_ptr<TProgramProcess> Program;
+    static inline std::unique_ptr<TXvfbServer> Server;
+    std::unique_ptr<TChildProcess> Program;
     Window Form = 0;
     Window Panel = 0;
 };
@@ -298,9 +284,9 @@ TEST_F(Project1Running, PointerIsHiddenOverThePanelAndShownElsewhere)
 TEST_F(Project1Running, IdlesWithoutUsingTheProcessor)
 {
     std::this_thread::sleep_for(200ms); // let the last start-up events be handled
-    double before = CpuSecondsUsedBy(Program->Pid());
+    double before = ProcessCpuSeconds(Program->Pid());
     std::this_thread::sleep_for(3s);
-    double used = CpuSecondsUsedBy(Program->Pid()) - before;
+    double used = ProcessCpuSeconds(Program->Pid()) - before;
     EXPECT_LT(used, 0.05) << "CPU seconds used in 3 s of idling";
     ASSERT_TRUE(Program->Running());
 }
@@ -365,7 +351,7 @@ TEST(Project1WithoutDisplay, SaysWhichDisplayItCannotOpenAndExitsWithStatus1)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        TProgramProcess program(Project1Path, {}, TEnvironmentChanges { { "DISPLAY", c.Display } });
+        TChildProcess program(Project1Path, {}, TEnvironmentChanges { { "DISPLAY", c.Display } });
         std::optional<TExitStatus> status = program.WaitForExit(ExitLimit);
         ASSERT_TRUE(status.has_value()) << "still running " << ExitLimit.count() << " s later";
         EXPECT_TRUE(status->Exited && status->Code == 1) << status->Describe();

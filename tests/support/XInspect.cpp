@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <poll.h>
 #include <stdexcept>
 
 namespace {
@@ -29,6 +30,21 @@ std::uint32_t Channel(unsigned long pixel, unsigned long mask)
     unsigned long max = mask >> shift;
     unsigned long value = (pixel & mask) >> shift;
     return static_cast<std::uint32_t>((value * 255 + max / 2) / max);
+}
+
+void MovePointerTo(Display* display, Window window, int x, int y)
+{
+    XWarpPointer(display, None, window, 0, 0, 0, 0, x, y);
+    XSync(display, False);
+}
+
+int CountBelow(Display* display, Window window)
+{
+    std::vector<Window> children = ChildWindows(window, display);
+    int total = static_cast<int>(children.size());
+    for (Window child : children)
+        total += CountBelow(display, child);
+    return total;
 }
 }
 
@@ -137,8 +153,7 @@ void WarpPointer(int rootX, int rootY)
 {
     SyncWidgetLayer();
     Display* display = InspectionDisplay();
-    XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, rootX, rootY);
-    XSync(display, False);
+    MovePointerTo(display, DefaultRootWindow(display), rootX, rootY);
 }
 
 void WarpPointerInto(Window window, int x, int y)
@@ -165,9 +180,8 @@ bool PointerVisible()
     return visible;
 }
 
-std::string WindowTitle(Window window)
+std::string WindowTitle(Window window, Display* display)
 {
-    Display* display = InspectionDisplay();
     char* name = nullptr;
     std::string title;
     if (XFetchName(display, window, &name) && name) {
@@ -177,28 +191,34 @@ std::string WindowTitle(Window window)
     return title;
 }
 
-std::vector<Window> FindTopLevelWindows(const std::string& title)
+std::vector<Window> ChildWindows(Window window, Display* display)
 {
-    SyncWidgetLayer();
-    Display* display = InspectionDisplay();
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
+    std::vector<Window> result;
+    if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+        result.assign(children, children + count);
+        if (children)
+            XFree(children);
+    }
+    return result;
+}
+
+std::vector<Window> FindTopLevelWindows(const std::string& title)
+{
+    SyncWidgetLayer();
+    Display* display = InspectionDisplay();
     std::vector<Window> found;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return found;
-    for (unsigned int i = 0; i < count; ++i)
-        if (WindowTitle(children[i]) == title)
-            found.push_back(children[i]);
-    if (children)
-        XFree(children);
+    for (Window window : ChildWindows(DefaultRootWindow(display), display))
+        if (WindowTitle(window, display) == title)
+            found.push_back(window);
     return found;
 }
 
-void SendCloseRequest(Window window)
+void SendCloseRequest(Window window, Display* display)
 {
-    Display* display = InspectionDisplay();
     XEvent event {};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
@@ -237,4 +257,52 @@ void ClickInto(Window window, int x, int y)
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XSync(display, False);
+}
+
+TClientWatch::TClientWatch(const std::string& display)
+{
+    FDisplay = XOpenDisplay(display.c_str());
+    if (!FDisplay)
+        throw std::runtime_error("cannot open display '" + display + "'");
+    XSelectInput(FDisplay, DefaultRootWindow(FDisplay), SubstructureNotifyMask);
+    XSync(FDisplay, False);
+}
+
+TClientWatch::~TClientWatch() { XCloseDisplay(FDisplay); }
+
+Window TClientWatch::WaitForTopLevelMap(std::chrono::milliseconds limit)
+{
+    using Clock = std::chrono::steady_clock;
+    auto deadline = Clock::now() + limit;
+    Window root = DefaultRootWindow(FDisplay);
+    for (;;) {
+        while (XPending(FDisplay)) {
+            XEvent event;
+            XNextEvent(FDisplay, &event);
+            if (event.type == MapNotify && event.xmap.event == root)
+                return event.xmap.window;
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return 0;
+        pollfd p { ConnectionNumber(FDisplay), POLLIN, 0 };
+        poll(&p, 1, static_cast<int>(left));
+    }
+}
+
+int TClientWatch::CountWindows() { return CountBelow(FDisplay, DefaultRootWindow(FDisplay)); }
+
+void TClientWatch::MovePointer(Window window, int x, int y) { MovePointerTo(FDisplay, window, x, y); }
+
+Window TClientWatch::FindChildOfSize(Window window, int width, int height)
+{
+    for (Window child : ChildWindows(window, FDisplay)) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(FDisplay, child, &attributes) && attributes.width == width
+            && attributes.height == height)
+            return child;
+        if (Window found = FindChildOfSize(child, width, height))
+            return found;
+    }
+    return 0;
 }

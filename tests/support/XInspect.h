@@ -1,6 +1,6 @@
-// A second Xlib connection the tests use to look at the real server the way
-// a user would: read pixels back, move the pointer, ask whether the pointer
-// is drawn, find and poke windows.
+// A second Xlib connection that looks at the real server the way a user
+// would: read pixels back, move the pointer, ask whether the pointer is
+// drawn, find and poke windows, watch another client's windows come up.
 #pragma once
 
 #include "WindowSystem.h"
@@ -10,6 +10,7 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -62,11 +63,44 @@ bool PointerVisible();
 
 // Top-level windows (children of the root) whose WM_NAME is title.
 std::vector<Window> FindTopLevelWindows(const std::string& title);
-std::string WindowTitle(Window window);
+// The window's WM_NAME, empty when it has none.
+std::string WindowTitle(Window window, Display* display = InspectionDisplay());
+// The window's children, bottom of the stacking order first.
+std::vector<Window> ChildWindows(Window window, Display* display = InspectionDisplay());
 
-// Sends what a window manager sends when the user closes a window.
-void SendCloseRequest(Window window);
+// Sends what a window manager sends when the user closes a window
+// (WM_DELETE_WINDOW).
+void SendCloseRequest(Window window, Display* display = InspectionDisplay());
 // Sends a key press and release for keysym to window, as synthetic events.
 void SendKey(Window window, unsigned long keysym, unsigned int modifiers = 0);
 // Presses and releases the first pointer button at a point of window, through XTest.
 void ClickInto(Window window, int x, int y);
+
+// A connection of its own to a named display, watching another client (a
+// child program) from outside: when its windows are mapped, how many there
+// are, asking them to close.
+class TClientWatch {
+public:
+    // Connects and starts listening for top-level maps at once, so a map
+    // that happens right after construction is not missed. Throws
+    // std::runtime_error naming the display when it cannot connect.
+    explicit TClientWatch(const std::string& display);
+    ~TClientWatch();
+    TClientWatch(const TClientWatch&) = delete;
+    TClientWatch& operator=(const TClientWatch&) = delete;
+
+    Display* Connection() const { return FDisplay; }
+
+    // The next top-level window mapped, or 0 when none is mapped in time.
+    Window WaitForTopLevelMap(std::chrono::milliseconds limit);
+    void RequestClose(Window window) { SendCloseRequest(window, FDisplay); }
+    // Every window on the screen, the root excluded.
+    int CountWindows();
+    // Moves the pointer to (x, y) of the window.
+    void MovePointer(Window window, int x, int y);
+    // The first child of window whose size is width by height, searched depth-first; 0 if none.
+    Window FindChildOfSize(Window window, int width, int height);
+
+private:
+    Display* FDisplay = nullptr;
+};

@@ -1,53 +1,68 @@
 #include "XvfbServer.h"
 
+#include "Forms.h"
 #include "WindowSystem.h"
 
-#include <cerrno>
-#include <csignal>
+#include <chrono>
 #include <cstdlib>
-#include <poll.h>
-#include <sys/wait.h>
+#include <exception>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
-TXvfbServer::TXvfbServer()
+namespace {
+constexpr auto StartLimit = std::chrono::seconds(20);
+
+bool DisplayNumberTaken(int number)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return;
-    FPid = fork();
-    if (FPid == 0) {
-        close(fds[0]);
-        std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-noreset", "-nolisten", "tcp",
-            static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    if (FPid < 0) {
-        close(fds[0]);
-        return;
-    }
-    // Xvfb writes its display number once it is ready for clients.
-    std::string number;
-    pollfd pfd { fds[0], POLLIN, 0 };
-    while (poll(&pfd, 1, 10000) > 0) {
-        char c = 0;
-        if (read(fds[0], &c, 1) != 1 || c == '\n')
-            break;
-        number += c;
-    }
-    close(fds[0]);
-    if (!number.empty())
-        FName = ":" + number;
+    struct stat info;
+    std::string n = std::to_string(number);
+    return stat(("/tmp/.X" + n + "-lock").c_str(), &info) == 0 || stat(("/tmp/.X11-unix/X" + n).c_str(), &info) == 0;
+}
 }
 
-TXvfbServer::~TXvfbServer()
+TXvfbServer::TXvfbServer(const std::vector<std::string>& extraArguments)
 {
-    if (FPid > 0) {
-        kill(FPid, SIGTERM);
-        int status = 0;
-        waitpid(FPid, &status, 0);
+    // The pid spreads parallel test processes apart so they rarely race for
+    // the same number.
+    const int first = 300 + static_cast<int>(getpid() % 400) * 4;
+    for (int number = first; number < first + 200; ++number) {
+        if (DisplayNumberTaken(number))
+            continue;
+        std::string name = ":" + std::to_string(number);
+        // -displayfd 1: the server writes its display number to its standard
+        // output once it accepts connections.
+        std::vector<std::string> arguments { name, "-screen", "0", "1280x1024x24", "-noreset", "-dpi", "96",
+            "-nolisten", "tcp", "-displayfd", "1" };
+        arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+        auto server = std::make_unique<TChildProcess>("Xvfb", arguments);
+        auto ready = [&] { return server->StandardOutput().find('\n') != std::string::npos; };
+        auto deadline = std::chrono::steady_clock::now() + StartLimit;
+        while (std::chrono::steady_clock::now() < deadline && server->Running() && !ready())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (ready()) {
+            FServer = std::move(server);
+            FDisplayName = name;
+            return;
+        }
+        if (server->Running())
+            throw std::runtime_error("Xvfb " + name + " did not become ready within 20 s: " + server->StandardError());
+        // Another process took the number between the check and the start.
     }
+    throw std::runtime_error("no free display number for a private Xvfb");
+}
+
+TXvfbServer::~TXvfbServer() { Kill(); }
+
+void TXvfbServer::Kill()
+{
+    if (!FServer)
+        return;
+    FServer->Kill(SIGTERM);
+    if (!FServer->WaitForExit(std::chrono::seconds(3)))
+        FServer->Kill(SIGKILL);
+    FServer.reset();
 }
 
 TDisplayOverride::TDisplayOverride(const std::string& name)
@@ -70,17 +85,31 @@ TDisplayOverride::~TDisplayOverride()
         unsetenv("DISPLAY");
 }
 
-void TPrivateXServerEnvironment::SetUp()
+std::unique_ptr<TXvfbServer> TXvfbEnvironment::FServer;
+
+TXvfbEnvironment::TXvfbEnvironment(std::vector<std::string> extraArguments)
+    : FExtraArguments(std::move(extraArguments))
 {
-    FServer = std::make_unique<TXvfbServer>();
-    ASSERT_FALSE(FServer->Name().empty()) << "could not start an X server of the test's own (Xvfb -displayfd)";
-    FDisplay = std::make_unique<TDisplayOverride>(FServer->Name());
 }
 
-void TPrivateXServerEnvironment::TearDown()
+void TXvfbEnvironment::SetUp()
 {
-    // The widget layer's connection goes before its server does.
+    try {
+        FServer = std::make_unique<TXvfbServer>(FExtraArguments);
+    } catch (const std::exception& error) {
+        FAIL() << "cannot start an X server of the test's own: " << error.what();
+    }
+    FDisplay = std::make_unique<TDisplayOverride>(FServer->DisplayName());
+}
+
+void TXvfbEnvironment::TearDown()
+{
+    // Whatever the tests left on screen goes while the server can still answer.
+    if (Application)
+        Application->DestroyComponents();
     CloseWindowSystem();
     FDisplay.reset();
     FServer.reset();
 }
+
+std::string TXvfbEnvironment::DisplayName() { return FServer ? FServer->DisplayName() : std::string(); }

@@ -1,28 +1,46 @@
-// An X server of the test's own (Xvfb picks a free display number), for tests
-// that change server-wide state such as the root window's resources, which
-// would disturb tests running in parallel on the shared server.
+// An X server of the test's own (Xvfb), for tests that change server-wide
+// state (the root window's resources, the pointer, the keyboard focus, the
+// windows on screen) or the server itself (its extensions, its loss), which
+// would disturb tests running in parallel on a shared server.
 #pragma once
 
+#include "ChildProcess.h"
+
+// GoogleTest before Xlib anywhere: Xlib's macros (None, Bool) would break its headers.
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <string>
-#include <sys/types.h>
+#include <vector>
 
 class TXvfbServer {
 public:
-    // Starts the server and waits until it accepts connections; Name() is
-    // empty when it could not be started.
-    TXvfbServer();
+    // Starts Xvfb (1280x1024x24, 96 dpi, no TCP) with the extra arguments
+    // (e.g. {"-extension", "GLX"}) on a free display far above the numbers
+    // people start by hand, and waits until it accepts connections. Throws
+    // std::runtime_error naming what went wrong when it cannot.
+    explicit TXvfbServer(const std::vector<std::string>& extraArguments = {});
+    // Stops the server.
     ~TXvfbServer();
     TXvfbServer(const TXvfbServer&) = delete;
     TXvfbServer& operator=(const TXvfbServer&) = delete;
 
-    const std::string& Name() const { return FName; }
+    // ":N", for DISPLAY or XOpenDisplay.
+    const std::string& DisplayName() const { return FDisplayName; }
+    bool Running() const { return FServer && FServer->Running(); }
+
+    // Ends the server now: asked to stop (SIGTERM, which removes its lock
+    // file and socket), killed if it lingers. Its clients lose their
+    // connection either way.
+    void Kill();
 
 private:
-    pid_t FPid = -1;
-    std::string FName;
+    std::unique_ptr<TChildProcess> FServer;
+    std::string FDisplayName;
 };
 
-// Sets $DISPLAY (unsets it for an empty name) for the lifetime of the object and puts the old value back.
+// Sets $DISPLAY (unsets it for an empty name) for the lifetime of the object
+// and puts the old value back.
 class TDisplayOverride {
 public:
     explicit TDisplayOverride(const std::string& name);
@@ -35,18 +53,22 @@ private:
     std::string FOldValue;
 };
 
-// A whole test program on a server of its own: register it with
-// ::testing::AddGlobalTestEnvironment. For tests that move the pointer or the
-// keyboard focus, which are shared by everything on one server.
-#include <gtest/gtest.h>
-#include <memory>
-
-class TPrivateXServerEnvironment : public ::testing::Environment {
+// A whole test program on a server of its own, with DISPLAY pointing at it:
+// register it with ::testing::AddGlobalTestEnvironment. Torn down in order:
+// the application's windows, then the widget layer's connection, then the
+// server.
+class TXvfbEnvironment : public ::testing::Environment {
 public:
+    explicit TXvfbEnvironment(std::vector<std::string> extraArguments = {});
+
     void SetUp() override;
     void TearDown() override;
 
+    // ":N", or empty when the server could not be started (SetUp has said why).
+    static std::string DisplayName();
+
 private:
-    std::unique_ptr<TXvfbServer> FServer;
+    std::vector<std::string> FExtraArguments;
     std::unique_ptr<TDisplayOverride> FDisplay;
+    static std::unique_ptr<TXvfbServer> FServer;
 };
