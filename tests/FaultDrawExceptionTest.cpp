@@ -1,5 +1,6 @@
 // A glDraw handler that raises on every frame: each exception reaches the
 // application's handler, the loop goes on, and nothing accumulates.
+#include "LoopSupport.h"
 #include "ProcessStats.h"
 #include "XvfbServer.h"
 
@@ -8,10 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <unistd.h>
-
-using namespace std::chrono_literals;
 
 namespace {
 auto* const Server = ::testing::AddGlobalTestEnvironment(new TXvfbEnvironment());
@@ -36,18 +34,6 @@ public:
     std::string LastMessage;
 };
 
-// Runs the loop until `frames` draws have happened; false at the deadline.
-bool RunUntilDraws(const TFailingHost& host, long frames, std::chrono::seconds limit)
-{
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (host.Draws < frames) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        Application->HandleMessage(100);
-    }
-    return true;
-}
-
 TEST(DrawException, EveryFrameReachesOnExceptionAndMemoryStaysFlat)
 {
     ASSERT_FALSE(TXvfbEnvironment::DisplayName().empty());
@@ -65,9 +51,9 @@ TEST(DrawException, EveryFrameReachesOnExceptionAndMemoryStaysFlat)
 
     constexpr long WarmUp = 2000;
     constexpr long Total = 30000;
-    ASSERT_TRUE(RunUntilDraws(host, WarmUp, 30s)) << "only " << host.Draws << " frames in 30 s";
+    ASSERT_TRUE(RunLoopUntil([&] { return host.Draws >= WarmUp; }, 30000)) << "only " << host.Draws << " frames in 30 s";
     std::int64_t residentAfterWarmUp = ProcessStatusKiB(::getpid(), "VmRSS");
-    ASSERT_TRUE(RunUntilDraws(host, Total, 120s)) << "only " << host.Draws << " frames in 120 s";
+    ASSERT_TRUE(RunLoopUntil([&] { return host.Draws >= Total; }, 120000)) << "only " << host.Draws << " frames in 120 s";
     std::int64_t residentAtEnd = ProcessStatusKiB(::getpid(), "VmRSS");
 
     EXPECT_EQ(host.Errors, host.Draws) << "some exceptions did not reach OnException";

@@ -1,6 +1,7 @@
 // An X server without the GLX extension: the demo program neither needs nor
 // misses it, and a panel asked to render gets no context but keeps its loop.
 #include "ChildProcess.h"
+#include "LoopSupport.h"
 #include "XInspect.h"
 #include "XvfbServer.h"
 
@@ -69,9 +70,7 @@ TEST(NoGlx, PanelGetsNoContextAndItsLoopKeepsRunning)
     EXPECT_EQ(panel->RenderingContext(), nullptr);
     EXPECT_TRUE(Application->OnIdle == TIdleEvent(static_cast<TOpenGlBasePanel*>(panel), &TOpenGlBasePanel::IdleHandler));
 
-    auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (counter.Frames < 500 && std::chrono::steady_clock::now() < deadline)
-        Application->HandleMessage(100);
+    RunLoopUntil([&] { return counter.Frames >= 500; }, 10000);
 
     EXPECT_GE(counter.Frames, 500) << "the idle loop stopped driving the panel";
     EXPECT_EQ(counter.LastSender, panel);

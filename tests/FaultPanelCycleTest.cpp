@@ -1,5 +1,6 @@
 // A thousand panels made, rendered and destroyed on one form: nothing they
 // took (windows, files, memory, the idle slot) outlives them.
+#include "LoopSupport.h"
 #include "ProcessStats.h"
 #include "XInspect.h"
 #include "XvfbServer.h"
@@ -9,10 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <unistd.h>
-
-using namespace std::chrono_literals;
 
 namespace {
 auto* const Server = ::testing::AddGlobalTestEnvironment(new TXvfbEnvironment());
@@ -69,9 +67,7 @@ protected:
         panel->InitGl();
         ASSERT_NE(panel->RenderingContext(), nullptr) << "no GL context for panel " << FCycles;
         long target = FRecorder.Frames + 3;
-        auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (FRecorder.Frames < target && std::chrono::steady_clock::now() < deadline)
-            Application->HandleMessage(50);
+        RunLoopUntil([&] { return FRecorder.Frames >= target; }, 5000);
         ASSERT_GE(FRecorder.Frames, target) << "panel " << FCycles << " was not driven";
 
         delete panel;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ChildProcess.h"
+#include "XInspect.h"
 #include "XvfbServer.h"
 
 #include <X11/Xlib.h>
@@ -150,39 +151,21 @@ public:
         XSync(FDisplay, False);
     }
 
-    std::string Title()
-    {
-        char* name = nullptr;
-        std::string title;
-        if (XFetchName(FDisplay, FWindow, &name) && name) {
-            title = name;
-            XFree(name);
-        }
-        return title;
-    }
+    std::string Title() { return WindowTitle(FWindow, FDisplay); }
 
     TChildProcess& Program() { return *FProgram; }
 
 private:
     Window FindWindow()
     {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        Window found = 0;
-        if (!XQueryTree(FDisplay, DefaultRootWindow(FDisplay), &root, &parent, &children, &count))
-            return 0;
-        for (unsigned int i = 0; i < count && !found; ++i) {
+        for (Window child : ChildWindows(DefaultRootWindow(FDisplay), FDisplay)) {
             XWindowAttributes attributes {};
-            FWindow = children[i];
-            if (XGetWindowAttributes(FDisplay, children[i], &attributes) && attributes.map_state == IsViewable
+            FWindow = child;
+            if (XGetWindowAttributes(FDisplay, child, &attributes) && attributes.map_state == IsViewable
                 && Title().starts_with("CubeDemo"))
-                found = children[i];
+                return child;
         }
-        if (children)
-            XFree(children);
-        return found;
+        return 0;
     }
 
     TXvfbServer FServer;

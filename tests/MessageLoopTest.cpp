@@ -290,16 +290,12 @@ struct TMessageWindowDriver {
             SendCloseRequest(box);
             break;
         case TDismissal::ClickOk: {
-            Window root = 0, parent = 0, *children = nullptr;
-            unsigned int count = 0;
-            XQueryTree(display, box, &root, &parent, &children, &count);
-            if (count == 1) {
+            std::vector<Window> children = ChildWindows(box, display);
+            if (children.size() == 1) {
                 XWindowAttributes a {};
                 XGetWindowAttributes(display, children[0], &a);
                 ClickIntoUnsynced(children[0], a.width / 2, a.height / 2);
             }
-            if (children)
-                XFree(children);
             break;
         }
         }
@@ -309,15 +305,10 @@ struct TMessageWindowDriver {
     std::vector<Window> FindTopLevelWindowsUnsynced()
     {
         Display* display = InspectionDisplay();
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
         std::vector<Window> found;
-        XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-        for (unsigned int i = 0; i < count; ++i)
-            if (WindowTitle(children[i]) == Title)
-                found.push_back(children[i]);
-        if (children)
-            XFree(children);
+        for (Window window : ChildWindows(DefaultRootWindow(display), display))
+            if (WindowTitle(window, display) == Title)
+                found.push_back(window);
         return found;
     }
     bool WindowViewable(Window w)
