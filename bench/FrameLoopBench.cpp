@@ -68,19 +68,35 @@ int Frames(int runs, double seconds)
     scene.PanelFramesFor(0.3);
     scene.RawFramesFor(0.3);
 
-    std::vector<double> panel, raw;
+    // Each run interleaves short slices of the two loops, so that the
+    // machine's drift (the software rasteriser's threads, the X server's
+    // scheduling) falls on both alike instead of on whichever ran at the time.
+    constexpr int slices = 20;
+    std::vector<double> panel, raw, ratios;
     for (int run = 0; run < runs; ++run) {
-        double p = static_cast<double>(scene.PanelFramesFor(seconds)) / seconds;
-        double r = static_cast<double>(scene.RawFramesFor(seconds)) / seconds;
+        long panelFrames = 0;
+        long rawFrames = 0;
+        for (int slice = 0; slice < slices; ++slice) {
+            panelFrames += scene.PanelFramesFor(seconds / slices);
+            rawFrames += scene.RawFramesFor(seconds / slices);
+        }
+        double p = static_cast<double>(panelFrames) / seconds;
+        double r = static_cast<double>(rawFrames) / seconds;
         panel.push_back(p);
         raw.push_back(r);
+        ratios.push_back(r > 0 ? p / r : 0);
         std::printf("run %d: panel %.1f fps, raw %.1f fps\n", run + 1, p, r);
     }
     TSpread panelSpread = SpreadOf(panel);
     TSpread rawSpread = SpreadOf(raw);
     PrintSpread("panel loop", panelSpread, "fps");
     PrintSpread("raw Xlib/GLX loop", rawSpread, "fps");
-    std::printf("frame-rate ratio (panel/raw): %.3f\n", panelSpread.Median / rawSpread.Median);
+    // The rate itself wanders from run to run with the machine; the two loops'
+    // ratio within one run does not, so the figure is the median of those.
+    TSpread ratioSpread = SpreadOf(ratios);
+    std::printf("ratio of the medians: %.3f; per-run ratios: min %.3f, max %.3f\n",
+        panelSpread.Median / rawSpread.Median, ratioSpread.Min, ratioSpread.Max);
+    std::printf("frame-rate ratio (panel/raw): %.3f\n", ratioSpread.Median);
     return 0;
 }
 }
