@@ -219,6 +219,112 @@ TEST_F(Forms, KeysArriveAsVirtualKeysWithTheirShiftState)
     }
 }
 
+namespace {
+// A shown form logging its key-downs; keys are sent to it one at a time, so
+// a key that never arrives shows up as its own failure.
+struct TKeyForm {
+    std::unique_ptr<TForm> Form = std::make_unique<TForm>(nullptr);
+    TKeyLog Log;
+    TKeyForm()
+    {
+        Form->SetBounds(30, 40, 300, 200);
+        Form->OnKeyDown = TKeyEvent(&Log, &TKeyLog::Down);
+        Form->Show();
+    }
+    bool Shown() { return RunLoopUntil([&] { return WindowScreenGeometry(XWindow()).Viewable; }, 3000); }
+    Window XWindow() const { return XWindowOf(Form->Handle()); }
+    // The virtual key the form heard for the key, or -1 when it heard none.
+    template <typename TSend>
+    int KeyHeard(TSend send)
+    {
+        Log.Keys.clear();
+        send();
+        if (!RunLoopUntil([&] { return !Log.Keys.empty(); }, 1000))
+            return -1;
+        return Log.Keys.front();
+    }
+};
+
+constexpr unsigned int NumLock = Mod2Mask; // where the server's keymap puts it
+}
+
+TEST_F(Forms, KeypadLockAndPunctuationKeysArriveAsTheirVirtualKeys)
+{
+    TKeyForm keys;
+    ASSERT_TRUE(keys.Shown());
+    const struct {
+        const char* Name;
+        KeySym Sym;
+        unsigned int Modifiers;
+        int Key;
+    } cases[] = {
+        { "keypad 7 with Num Lock", XK_KP_7, NumLock, 0x67 },
+        { "keypad 0 with Num Lock", XK_KP_0, NumLock, 0x60 },
+        { "keypad 7 with Num Lock and Shift", XK_KP_7, NumLock | ShiftMask, 36 },
+        { "keypad 7 without Num Lock", XK_KP_Home, 0, 36 },
+        { "keypad 8 without Num Lock", XK_KP_Up, 0, VK_UP },
+        { "keypad 5 without Num Lock", XK_KP_Begin, 0, 0x0C },
+        { "keypad 0 without Num Lock", XK_KP_Insert, 0, 45 },
+        { "keypad point without Num Lock", XK_KP_Delete, 0, 46 },
+        { "keypad point with Num Lock", XK_KP_Delete, NumLock, 0x6E },
+        { "keypad plus", XK_KP_Add, 0, 0x6B },
+        { "keypad minus", XK_KP_Subtract, 0, 0x6D },
+        { "keypad times", XK_KP_Multiply, 0, 0x6A },
+        { "keypad divide", XK_KP_Divide, 0, 0x6F },
+        { "keypad enter", XK_KP_Enter, 0, VK_RETURN },
+        { "caps lock", XK_Caps_Lock, 0, 0x14 },
+        { "num lock", XK_Num_Lock, 0, 0x90 },
+        { "pause", XK_Pause, 0, 0x13 },
+        { "minus", XK_minus, 0, 0xBD },
+        { "equals", XK_equal, 0, 0xBB },
+        { "plus is shifted equals", XK_equal, ShiftMask, 0xBB },
+        { "comma", XK_comma, 0, 0xBC },
+        { "period", XK_period, 0, 0xBE },
+        { "slash", XK_slash, 0, 0xBF },
+        { "semicolon", XK_semicolon, 0, 0xBA },
+        { "apostrophe", XK_apostrophe, 0, 0xDE },
+        { "left bracket", XK_bracketleft, 0, 0xDB },
+        { "right bracket", XK_bracketright, 0, 0xDD },
+        { "backslash", XK_backslash, 0, 0xDC },
+        { "grave", XK_grave, 0, 0xC0 },
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(XKeysymToKeycode(InspectionDisplay(), c.Sym), 0) << c.Name << " has no key on the server";
+        EXPECT_EQ(keys.KeyHeard([&] { SendKey(keys.XWindow(), c.Sym, c.Modifiers); }), c.Key) << c.Name;
+    }
+}
+
+TEST_F(Forms, KeyboardMappingChangedWhileRunningIsFollowed)
+{
+    TKeyForm keys;
+    ASSERT_TRUE(keys.Shown());
+    // A key heard first, so the form's connection has read the keymap before it changes.
+    ASSERT_EQ(keys.KeyHeard([&] { SendKey(keys.XWindow(), XK_a); }), 'A');
+
+    Display* display = InspectionDisplay();
+    int minCode = 0, maxCode = 0, perCode = 0;
+    XDisplayKeycodes(display, &minCode, &maxCode);
+    KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perCode);
+    ASSERT_NE(map, nullptr);
+    int unused = 0;
+    for (int code = minCode; code <= maxCode && unused == 0; ++code)
+        if (std::all_of(map + (code - minCode) * perCode, map + (code - minCode + 1) * perCode,
+                [](KeySym s) { return s == NoSymbol; }))
+            unused = code;
+    XFree(map);
+    ASSERT_NE(unused, 0) << "the server's keymap has no unused keycode";
+
+    // What a layout switch does: a key now stands for another symbol.
+    KeySym f5 = XK_F5;
+    XChangeKeyboardMapping(display, unused, 1, &f5, 1);
+    XSync(display, False);
+    int heard = keys.KeyHeard([&] { SendKeyCode(keys.XWindow(), static_cast<unsigned>(unused)); });
+    KeySym none = NoSymbol;
+    XChangeKeyboardMapping(display, unused, 1, &none, 1);
+    XSync(display, False);
+    EXPECT_EQ(heard, VK_F1 + 4);
+}
+
 TEST(Fonts, MissingMsSansSerifFallsBackToTheInstalledSansSerifFace)
 {
     ASSERT_TRUE(DisplayAvailable());

@@ -105,6 +105,7 @@ TX11WindowSystem::TX11WindowSystem(Display* display, std::string displayName, in
     Atom atoms[6] = {};
     XInternAtoms(display, pointers, 6, False, atoms);
     FAtoms = TX11Atoms { atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5] };
+    FNumLockMask = X11NumLockMaskOf(display);
 }
 
 TX11WindowSystem::~TX11WindowSystem()

@@ -18,6 +18,13 @@ void TX11WindowSystem::DispatchNextEvent()
 {
     XEvent event;
     XNextEvent(FDisplay, &event);
+    if (event.type == MappingNotify) {
+        // Another layout or modifier map: key lookups must not use the old one.
+        XRefreshKeyboardMapping(&event.xmapping);
+        if (event.xmapping.request != MappingPointer)
+            FNumLockMask = X11NumLockMaskOf(FDisplay);
+        return;
+    }
     TBackendWindow* window = FindWindow(event.xany.window);
     if (event.type == ConfigureNotify)
         window = FindWindow(event.xconfigure.window);
@@ -95,7 +102,7 @@ void TX11WindowSystem::DispatchConfigure(TBackendWindow& window, const XConfigur
 
 void TX11WindowSystem::DispatchKey(TBackendWindow& window, XKeyEvent& event)
 {
-    std::uint16_t key = X11VirtualKeyOf(XLookupKeysym(&event, 0));
+    std::uint16_t key = X11VirtualKeyOf(X11KeysymOf(event, FNumLockMask));
     if (key == 0)
         return;
     std::uint8_t shift = X11ShiftStateOf(event.state);

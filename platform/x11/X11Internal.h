@@ -74,4 +74,9 @@ int X11XftDpiOf(const char* resources);
 // Win32 virtual-key code of an X keysym (0 for keys without one), and the
 // shift state of an X modifier/button mask.
 std::uint16_t X11VirtualKeyOf(KeySym keysym);
+// The keysym a key event stands for: its unshifted one, except that the
+// keypad gives its digits while Num Lock (numLockMask) is on.
+KeySym X11KeysymOf(XKeyEvent& event, unsigned int numLockMask);
+// The modifier bit Num Lock sets on this server's keymap (0 for none).
+unsigned int X11NumLockMaskOf(Display* display);
 std::uint8_t X11ShiftStateOf(unsigned int state);

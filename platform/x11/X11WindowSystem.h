@@ -91,6 +91,7 @@ private:
     int FPixelsPerInch = 96;
     int FWakeReadFd = -1;
     int FWakeWriteFd = -1;
+    unsigned int FNumLockMask = 0;
     TX11Atoms FAtoms;
     std::unordered_map<Window, std::unique_ptr<TBackendWindow>> FWindows;
     std::map<int, GC> FGcByDepth;

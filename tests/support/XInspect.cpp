@@ -232,6 +232,11 @@ void SendCloseRequest(Window window, Display* display)
 
 void SendKey(Window window, unsigned long keysym, unsigned int modifiers)
 {
+    SendKeyCode(window, XKeysymToKeycode(InspectionDisplay(), keysym), modifiers);
+}
+
+void SendKeyCode(Window window, unsigned int keycode, unsigned int modifiers)
+{
     Display* display = InspectionDisplay();
     XEvent event {};
     event.xkey.display = display;
@@ -241,7 +246,7 @@ void SendKey(Window window, unsigned long keysym, unsigned int modifiers)
     event.xkey.time = CurrentTime;
     event.xkey.same_screen = True;
     event.xkey.state = modifiers;
-    event.xkey.keycode = XKeysymToKeycode(display, keysym);
+    event.xkey.keycode = keycode;
     event.type = KeyPress;
     XSendEvent(display, window, True, KeyPressMask, &event);
     event.type = KeyRelease;

@@ -73,6 +73,8 @@ std::vector<Window> ChildWindows(Window window, Display* display = InspectionDis
 void SendCloseRequest(Window window, Display* display = InspectionDisplay());
 // Sends a key press and release for keysym to window, as synthetic events.
 void SendKey(Window window, unsigned long keysym, unsigned int modifiers = 0);
+// The same for a raw keycode, whatever the inspection connection thinks it means.
+void SendKeyCode(Window window, unsigned int keycode, unsigned int modifiers = 0);
 // Presses and releases the first pointer button at a point of window, through XTest.
 void ClickInto(Window window, int x, int y);
 
