@@ -174,6 +174,7 @@ void TWinControl::RemoveControl(TControl* control)
     auto it = std::find(FControls.begin(), FControls.end(), control);
     if (it == FControls.end())
         return;
+    ControlRemoving(control);
     FControls.erase(it);
     control->FParent = nullptr;
     if (auto* windowed = dynamic_cast<TWinControl*>(control))
@@ -344,6 +345,12 @@ void TWinControl::KeyUp(std::uint16_t& key, TShiftState shift) { FOnKeyUp(this, 
 void TWinControl::WindowPaint() { PaintWindow(); }
 
 void TWinControl::PaintWindow() {}
+
+void TWinControl::ControlRemoving(TControl* control)
+{
+    if (Parent())
+        Parent()->ControlRemoving(control);
+}
 
 void TWinControl::WindowConfigured(int left, int top, int width, int height)
 {

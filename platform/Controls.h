@@ -162,6 +162,9 @@ protected:
 
     // Painting entry for subclasses with a canvas.
     virtual void PaintWindow();
+    // A control is leaving this one's tree (to another parent, or destroyed),
+    // still in place; passed up to the top, where a form lets go of it.
+    virtual void ControlRemoving(TControl* control);
 
 private:
     void AlignControls();

@@ -104,6 +104,16 @@ void TForm::Notification(TComponent* component, bool removing)
         FActiveControl = nullptr;
 }
 
+void TForm::ControlRemoving(TControl* control)
+{
+    for (TControl* c = FActiveControl; c; c = c->Parent())
+        if (c == control) {
+            FActiveControl = nullptr;
+            break;
+        }
+    TWinControl::ControlRemoving(control);
+}
+
 const TClassInfo& TForm::StaticClassInfo()
 {
     static const TClassInfo info = [] {

@@ -55,6 +55,8 @@ protected:
     void WindowCloseRequested() override;
     void WindowKeyDown(std::uint16_t key, std::uint8_t shift) override;
     void Notification(TComponent* component, bool removing) override;
+    // The active control may be owned by anyone: leaving the form is what counts.
+    void ControlRemoving(TControl* control) override;
 
 private:
     TWinControl* FActiveControl = nullptr;

@@ -110,6 +110,24 @@ void TFont::SetStyle(TFontStyles style)
     }
 }
 
+TFont::TFont(const TFont& source)
+    : TPersistent(source)
+    , FName(source.FName)
+    , FHeight(source.FHeight)
+    , FPixelsPerInch(source.FPixelsPerInch)
+    , FColor(source.FColor)
+    , FCharset(source.FCharset)
+    , FStyle(source.FStyle)
+    , FHandle(source.FHandle)
+{
+}
+
+TFont& TFont::operator=(const TFont& source)
+{
+    Assign(source);
+    return *this;
+}
+
 void TFont::Assign(const TFont& source)
 {
     if (*this == source)

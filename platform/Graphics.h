@@ -57,6 +57,10 @@ using TFontStyles = std::uint8_t;
 class TFont : public TPersistent {
 public:
     TFont();
+    // A copy is a value: it does not report to the source's owner. Assigning
+    // keeps the target's own OnChange and raises it, as Assign does.
+    TFont(const TFont& source);
+    TFont& operator=(const TFont& source);
 
     const std::string& Name() const { return FName; }
     void SetName(const std::string& name);

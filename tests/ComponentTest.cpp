@@ -1,11 +1,14 @@
 // Ownership, destruction order, parent/child controls and method-reference
-// events; none of this needs a display.
+// events, the form's active control and font values; none of this needs a
+// display.
 #include "Controls.h"
 #include "ExtCtrls.h"
+#include "Forms.h"
 #include "Messages.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -196,4 +199,102 @@ TEST(MethodEvents, RaisingAnUnassignedEventDoesNothing)
     std::uint16_t key = 'Q';
     unassignedKey(nullptr, key, 0);
     EXPECT_EQ(key, 'Q');
+}
+
+namespace {
+// A form that lets the test press keys on it without a window.
+class TKeyedForm : public TForm {
+public:
+    using TForm::TForm;
+    using TForm::WindowKeyDown;
+};
+
+class TKeyCountingPanel : public TPanel {
+public:
+    using TPanel::TPanel;
+    int Keys = 0;
+
+protected:
+    void KeyDown(std::uint16_t& key, TShiftState shift) override
+    {
+        ++Keys;
+        TPanel::KeyDown(key, shift);
+    }
+};
+}
+
+TEST(ActiveControl, FormLetsGoOfAControlThatLeavesItWhoeverOwnsIt)
+{
+    struct TCase {
+        const char* What;
+        // Takes the active control (or the panel holding it) off the form.
+        std::function<void(TKeyedForm& form, TComponent& otherOwner, TPanel* holder, TPanel* active)> Remove;
+    };
+    const TCase cases[] = {
+        { "the control itself is destroyed", [](TKeyedForm&, TComponent&, TPanel*, TPanel* active) { delete active; } },
+        { "the panel holding it is destroyed", [](TKeyedForm&, TComponent&, TPanel* holder, TPanel*) { delete holder; } },
+        { "the panel holding it moves elsewhere, then goes",
+            [](TKeyedForm&, TComponent& otherOwner, TPanel* holder, TPanel*) {
+                auto* elsewhere = new TPanel(&otherOwner);
+                holder->SetParent(elsewhere);
+                delete elsewhere;
+            } },
+    };
+    for (const TCase& c : cases) {
+        TComponent otherOwner(nullptr);
+        TKeyedForm form(nullptr);
+        auto* holder = new TPanel(&otherOwner);
+        holder->SetParent(&form);
+        auto* active = new TKeyCountingPanel(&otherOwner);
+        active->SetParent(holder);
+        form.SetActiveControl(active);
+        form.WindowKeyDown('A', 0);
+        ASSERT_EQ(active->Keys, 1) << c.What;
+
+        c.Remove(form, otherOwner, holder, active);
+
+        EXPECT_EQ(form.ActiveControl(), nullptr) << c.What;
+        form.WindowKeyDown('A', 0);
+    }
+}
+
+TEST(Fonts, CopyOfAControlsFontIsAValueOfItsOwn)
+{
+    TPanel parent(nullptr);
+    auto* child = new TPanel(nullptr);
+    child->SetParent(&parent);
+    ASSERT_TRUE(child->ParentFont());
+
+    TFont copy = child->Font();
+    copy.SetHeight(-20);
+    EXPECT_TRUE(child->ParentFont()) << "changing a copy changed the control's font state";
+    EXPECT_EQ(child->Font().Height(), -11);
+
+    delete child;
+    copy.SetName("Other"); // would reach the destroyed control
+    EXPECT_EQ(copy.Name(), "Other");
+}
+
+TEST(Fonts, AssigningAFontToAControlIsAChangeOfThatControl)
+{
+    TPanel parent(nullptr);
+    TPanel other(nullptr);
+    other.SetParent(&parent);
+    auto* child = new TPanel(nullptr);
+    child->SetParent(&parent);
+    TFont big;
+    big.SetHeight(-24);
+
+    child->Font() = big;
+    EXPECT_EQ(child->Font().Height(), -24);
+    EXPECT_FALSE(child->ParentFont()) << "the control took a font of its own";
+
+    // The child's font must still report to the child, not to whoever the source belonged to.
+    child->Font() = other.Font();
+    child->Font().SetHeight(-30);
+    EXPECT_TRUE(other.ParentFont());
+    parent.Font().SetHeight(-14);
+    EXPECT_EQ(other.Font().Height(), -14);
+    EXPECT_EQ(child->Font().Height(), -30);
+    delete child;
 }
