@@ -215,8 +215,8 @@ void TWinControl::CreateHandle()
         ws.ShowWindow(FHandle, true);
     // The window has its size now, as if it had just been resized; a
     // window manager's frame may have left less room for aligned children.
-    Resize();
     Realign();
+    Resize();
 }
 
 void TWinControl::DestroyHandle()
@@ -241,10 +241,11 @@ void TWinControl::SetBounds(int left, int top, int width, int height)
     FHeight = height;
     if (FHandle && (resized || moved))
         WindowSystem().SetWindowBounds(FHandle, left, top, std::max(1, width), std::max(1, height));
+    // Aligned children are in their new places before OnResize looks at them.
     if (resized) {
+        Realign();
         if (FHandle)
             Resize();
-        Realign();
     }
     if (Parent() && Align() != TAlign::alNone)
         Parent()->Realign();
@@ -360,8 +361,8 @@ void TWinControl::WindowConfigured(int left, int top, int width, int height)
     FWidth = width;
     FHeight = height;
     if (resized) {
-        Resize();
         Realign();
+        Resize();
     }
 }
 

@@ -88,7 +88,14 @@ void TForm::WindowCloseRequested() { Close(); }
 
 void TForm::WindowKeyDown(std::uint16_t key, std::uint8_t shift)
 {
-    if (FKeyPreview || !FActiveControl) {
+    // Without an active control the form's handler has the key to itself,
+    // and may destroy the form (closing a dialog on Escape): nothing of the
+    // form is touched after it.
+    if (!FActiveControl) {
+        KeyDown(key, shift);
+        return;
+    }
+    if (FKeyPreview) {
         KeyDown(key, shift);
         if (key == 0)
             return;

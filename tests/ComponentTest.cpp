@@ -298,3 +298,51 @@ TEST(Fonts, AssigningAFontToAControlIsAChangeOfThatControl)
     EXPECT_EQ(child->Font().Height(), -30);
     delete child;
 }
+
+namespace {
+// A form driven as its window would drive it, without a window.
+class TDrivenForm : public TForm {
+public:
+    using TForm::TForm;
+    using TForm::WindowConfigured;
+    using TForm::WindowKeyDown;
+};
+
+class TFormHandlers : public TObject {
+public:
+    void DestroyOnKey(TObject* sender, std::uint16_t&, TShiftState)
+    {
+        ++Keys;
+        delete static_cast<TForm*>(sender);
+    }
+    void RecordClientWidth(TObject*) { SeenWidth = Client->Width(); }
+    int Keys = 0;
+    TControl* Client = nullptr;
+    int SeenWidth = 0;
+};
+}
+
+TEST(FormEvents, KeyHandlerMayDestroyItsForm)
+{
+    TFormHandlers handlers;
+    auto* form = new TDrivenForm(nullptr);
+    form->OnKeyDown = TKeyEvent(&handlers, &TFormHandlers::DestroyOnKey);
+    form->WindowKeyDown(VK_ESCAPE, 0);
+    EXPECT_EQ(handlers.Keys, 1);
+}
+
+TEST(FormEvents, ResizeHandlerSeesTheAlignedChildrenInTheirNewPlace)
+{
+    TFormHandlers handlers;
+    TDrivenForm form(nullptr);
+    auto* client = new TPanel(&form);
+    client->SetParent(&form);
+    client->SetAlign(TAlign::alClient);
+    handlers.Client = client;
+    form.OnResize = TNotifyEvent(&handlers, &TFormHandlers::RecordClientWidth);
+
+    form.WindowConfigured(10, 10, 500, 400);
+
+    EXPECT_EQ(client->Width(), 500);
+    EXPECT_EQ(handlers.SeenWidth, 500);
+}
