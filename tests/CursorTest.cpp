@@ -31,6 +31,19 @@ protected:
     }
     std::unique_ptr<TForm> Form;
 };
+
+// An animated cursor (a theme's watch) is a blank placeholder until its first
+// frame comes up, a few milliseconds after it is defined.
+bool PointerVisibleWithin(int limitMs)
+{
+    for (int waited = 0;; waited += 10) {
+        if (PointerVisible())
+            return true;
+        if (waited >= limitMs)
+            return false;
+        RunLoopFor(10);
+    }
+}
 }
 
 TEST_F(Cursors, PointerIsDrawnOverAControlUnlessItsCursorIsNone)
@@ -46,22 +59,29 @@ TEST_F(Cursors, PointerIsDrawnOverAControlUnlessItsCursorIsNone)
         { "crCross", crCross, true },
         { "crIBeam", crIBeam, true },
         { "crHandPoint", crHandPoint, true },
+        { "crHourGlass", crHourGlass, true },
+        { "crSizeNS", crSizeNS, true },
+        { "crSizeWE", crSizeWE, true },
+        { "crSizeNESW", crSizeNESW, true },
+        { "crSizeNWSE", crSizeNWSE, true },
+        { "crUpArrow", crUpArrow, true },
+        { "crNo", crNo, true },
     };
     std::vector<TPanel*> panels;
     int left = 10;
     for (const auto& c : cases) {
         auto* panel = new TPanel(Form.get());
         panel->SetParent(Form.get());
-        panel->SetBounds(left, 10, 40, 40);
+        panel->SetBounds(left, 10, 24, 24);
         panel->SetCursor(c.Cursor);
         panels.push_back(panel);
-        left += 50;
+        left += 28;
     }
     ShowAndSettle();
     for (std::size_t i = 0; i < panels.size(); ++i) {
         SCOPED_TRACE(cases[i].Name);
-        WarpPointerInto(XWindowOf(panels[i]->Handle()), 20, 20);
-        EXPECT_EQ(PointerVisible(), cases[i].Visible) << "over the control";
+        WarpPointerInto(XWindowOf(panels[i]->Handle()), 12, 12);
+        EXPECT_EQ(PointerVisibleWithin(300), cases[i].Visible) << "over the control";
         WarpPointerInto(XWindowOf(Form->Handle()), 200, 200);
         EXPECT_TRUE(PointerVisible()) << "over the form, outside every control";
     }
