@@ -1,5 +1,6 @@
 // A glDraw handler that raises on every frame: each exception reaches the
 // application's handler, the loop goes on, and nothing accumulates.
+#include "GlPanelFixture.h"
 #include "LoopSupport.h"
 #include "ProcessStats.h"
 #include "XvfbServer.h"
@@ -39,13 +40,9 @@ TEST(DrawException, EveryFrameReachesOnExceptionAndMemoryStaysFlat)
     ASSERT_FALSE(TXvfbEnvironment::DisplayName().empty());
     TFailingHost host;
     Application->OnException = TExceptionEvent(&host, &TFailingHost::Error);
-    auto* form = new TForm(Application);
-    form->SetBounds(100, 100, 400, 300);
-    auto* panel = new TOpenGlPanel(form);
-    panel->SetParent(form);
-    panel->SetBounds(10, 10, 185, 201);
-    panel->glDraw = TNotifyEvent(&host, &TFailingHost::Draw);
-    form->Show();
+    TShownGlPanel shown = ShowGlPanelOnNewForm(TNotifyEvent(&host, &TFailingHost::Draw));
+    TForm* form = shown.Form;
+    TOpenGlPanel* panel = shown.Panel;
     panel->InitGl();
     ASSERT_NE(panel->RenderingContext(), nullptr) << "no GL context on " << TXvfbEnvironment::DisplayName();
 

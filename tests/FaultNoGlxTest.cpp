@@ -1,5 +1,6 @@
 // An X server without the GLX extension: the demo program neither needs nor
 // misses it, and a panel asked to render gets no context but keeps its loop.
+#include "GlPanelFixture.h"
 #include "ChildProcess.h"
 #include "LoopSupport.h"
 #include "XInspect.h"
@@ -65,13 +66,9 @@ TEST(NoGlx, PanelGetsNoContextAndItsLoopKeepsRunning)
     ASSERT_FALSE(TXvfbEnvironment::DisplayName().empty());
     TFrameCounter counter;
     Application->OnException = TExceptionEvent(&counter, &TFrameCounter::Error);
-    auto* form = new TForm(Application);
-    form->SetBounds(100, 100, 400, 300);
-    auto* panel = new TOpenGlPanel(form);
-    panel->SetParent(form);
-    panel->SetBounds(10, 10, 185, 201);
-    panel->glDraw = TNotifyEvent(&counter, &TFrameCounter::Draw);
-    form->Show();
+    TShownGlPanel shown = ShowGlPanelOnNewForm(TNotifyEvent(&counter, &TFrameCounter::Draw));
+    TForm* form = shown.Form;
+    TOpenGlPanel* panel = shown.Panel;
 
     EXPECT_NO_THROW(panel->InitGl());
     EXPECT_EQ(panel->RenderingContext(), nullptr);

@@ -1,5 +1,6 @@
 // A thousand panels made, rendered and destroyed on one form: nothing they
 // took (windows, files, memory, the idle slot) outlives them.
+#include "GlPanelFixture.h"
 #include "LoopSupport.h"
 #include "ProcessStats.h"
 #include "XInspect.h"
@@ -59,10 +60,7 @@ protected:
     // some more turns of the loop, which must not reach it.
     void Cycle()
     {
-        auto* panel = new TOpenGlPanel(FForm);
-        panel->SetParent(FForm);
-        panel->SetBounds(10, 10, 185, 201);
-        panel->glDraw = TNotifyEvent(&FRecorder, &TFrameRecorder::Draw);
+        TOpenGlPanel* panel = PlaceGlPanel(FForm, TNotifyEvent(&FRecorder, &TFrameRecorder::Draw));
         FRecorder.Living = panel;
         panel->InitGl();
         ASSERT_NE(panel->RenderingContext(), nullptr) << "no GL context for panel " << FCycles;
