@@ -27,6 +27,17 @@ TComponent::TComponent(TComponent* owner)
         owner->InsertComponent(this);
 }
 
+void TComponent::operator delete(TComponent* component, std::destroying_delete_t)
+{
+    // The storage starts at the most derived object, not necessarily here.
+    void* storage = dynamic_cast<void*>(component);
+    component->BeforeDestruction();
+    component->~TComponent();
+    ::operator delete(storage);
+}
+
+void TComponent::BeforeDestruction() { SetState(TComponentStateFlag::Destroying, true); }
+
 TComponent::~TComponent()
 {
     SetState(TComponentStateFlag::Destroying, true);

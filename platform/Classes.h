@@ -5,6 +5,7 @@
 #include "TypeInfo.h"
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,15 @@ public:
 
     TComponent(const TComponent&) = delete;
     TComponent& operator=(const TComponent&) = delete;
+
+    // Every delete of a component (by its owner, by hand, by a smart
+    // pointer) calls BeforeDestruction while the object is still whole, so
+    // that handlers which are members of the most derived class may run.
+    void operator delete(TComponent* component, std::destroying_delete_t);
+    // The allocation delete pairs with, and the release of a component whose
+    // constructor threw (a destroying delete cannot release an unmade object).
+    static void* operator new(std::size_t size) { return ::operator new(size); }
+    static void operator delete(void* storage) { ::operator delete(storage); }
 
     TComponent* Owner() const { return FOwner; }
     const std::vector<TComponent*>& Components() const { return FComponents; }
@@ -49,6 +59,8 @@ public:
 
     // Called once a layout has been read completely.
     virtual void Loaded();
+    // Called by delete before any destructor runs; sets Destroying.
+    virtual void BeforeDestruction();
 
     const TClassInfo& ClassInfo() const override;
     static const TClassInfo& StaticClassInfo();

@@ -134,6 +134,10 @@ TWinControl::TWinControl(TComponent* owner)
 
 TWinControl::~TWinControl()
 {
+    // Set here too for a control that was not deleted (one on the stack):
+    // nothing is realigned from now on, so no child handler is called back
+    // into a derived class that is already gone.
+    SetState(TComponentStateFlag::Destroying, true);
     // Child controls go with their parent, before its window, whoever owns them.
     while (!FControls.empty()) {
         TControl* child = FControls.back();
@@ -296,7 +300,7 @@ void TWinControl::FontChanged()
 
 void TWinControl::Realign()
 {
-    if (FAligning)
+    if (FAligning || HasState(TComponentStateFlag::Destroying))
         return;
     FAligning = true;
     AlignControls();

@@ -15,7 +15,34 @@ TForm::TForm(TComponent* owner)
     SetBounds(0, 0, 320, 240);
 }
 
-TForm::~TForm() { OnDestroy(this); }
+TForm::~TForm()
+{
+    // Only a form that was not deleted (one on the stack, say) gets here
+    // without BeforeDestruction, and it is no longer whole: a handler of its
+    // own class can no longer run.
+    if (OnDestroy.Object() != static_cast<TObject*>(this))
+        RaiseOnDestroy();
+}
+
+void TForm::BeforeDestruction()
+{
+    TWinControl::BeforeDestruction();
+    RaiseOnDestroy();
+}
+
+void TForm::RaiseOnDestroy()
+{
+    if (FOnDestroyRaised)
+        return;
+    FOnDestroyRaised = true;
+    // Nothing can pass an exception out of a delete: the application reports it.
+    try {
+        OnDestroy(this);
+    } catch (...) {
+        if (Application)
+            Application->HandleActiveException();
+    }
+}
 
 void TForm::LoadLayout(std::string_view layoutText) { ReadLayout(*this, layoutText); }
 

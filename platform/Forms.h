@@ -37,6 +37,7 @@ public:
     void SetVisible(bool visible) override;
     TRect ClientRect() const override;
     void Loaded() override;
+    void BeforeDestruction() override;
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnShow;
@@ -59,10 +60,13 @@ protected:
     void ControlRemoving(TControl* control) override;
 
 private:
+    void RaiseOnDestroy();
+
     TWinControl* FActiveControl = nullptr;
     bool FKeyPreview = false;
     int FPixelsPerInch = 96;
     int FTextHeight = 13;
+    bool FOnDestroyRaised = false;
     bool FOldCreateOrder = false;
 };
 
@@ -105,6 +109,10 @@ public:
     void HandleException(TObject* sender, const Exception& error);
     // Writes the message to standard error and shows it in a modal message window.
     void ShowException(const Exception& error);
+    // Inside a catch block: hands the exception being handled to
+    // HandleException; anything that is not an exception of ours or of the
+    // standard library goes on up.
+    void HandleActiveException();
 
     TForm* MainForm() const { return FMainForm; }
     const std::string& Title() const { return FTitle; }
@@ -120,11 +128,6 @@ protected:
     void Notification(TComponent* component, bool removing) override;
 
 private:
-    // Inside a catch block: hands the exception being handled to
-    // HandleException; anything that is not an exception of ours or of the
-    // standard library goes on up.
-    void HandleActiveException();
-
     TForm* FMainForm = nullptr;
     bool FTerminated = false;
     std::string FTitle;

@@ -5,10 +5,13 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "Messages.h"
+#include "ProcessStats.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -345,4 +348,140 @@ TEST(FormEvents, ResizeHandlerSeesTheAlignedChildrenInTheirNewPlace)
 
     EXPECT_EQ(client->Width(), 500);
     EXPECT_EQ(handlers.SeenWidth, 500);
+}
+
+namespace {
+// A form whose OnDestroy handler is its own member, as a designer makes it:
+// the handler reads state of the derived class and the form's components.
+class TFormWithDestroyHandler : public TForm {
+public:
+    explicit TFormWithDestroyHandler(TComponent* owner, std::vector<std::string>& log)
+        : TForm(owner)
+        , Log(log)
+    {
+        Label = "kept until OnDestroy";
+        new TPanel(this);
+        OnDestroy = TNotifyEvent(this, &TFormWithDestroyHandler::FormDestroy);
+    }
+    void FormDestroy(TObject* sender)
+    {
+        Log.push_back(Label + " with " + std::to_string(ComponentCount()) + " component(s)"
+            + (sender == this ? "" : " from another sender"));
+        if (Throw)
+            throw Exception("cleanup failed");
+    }
+    std::vector<std::string>& Log;
+    std::string Label;
+    bool Throw = false;
+};
+
+// A form whose aligned controls report their resizing to the form itself.
+// Plain controls raise OnResize without a window.
+class TFormWatchingItsPanels : public TForm {
+public:
+    explicit TFormWatchingItsPanels(TComponent* owner)
+        : TForm(owner)
+    {
+        SetBounds(0, 0, 400, 300);
+        for (TAlign align : { TAlign::alClient, TAlign::alTop }) {
+            auto* panel = new TControl(this);
+            panel->SetBounds(0, 0, 100, 50);
+            panel->SetParent(this);
+            panel->SetAlign(align);
+            panel->OnResize = TNotifyEvent(this, &TFormWatchingItsPanels::PanelResize);
+        }
+        Resizes = 0;
+    }
+    void PanelResize(TObject*) { ++Resizes; }
+    int Resizes = 0;
+};
+
+class TErrorLog : public TObject {
+public:
+    void Record(TObject*, const Exception& error) { Messages.push_back(error.Message()); }
+    std::vector<std::string> Messages;
+};
+}
+
+TEST(FormEvents, OnDestroyRunsOnceWhileTheFormIsWholeHoweverItIsDestroyed)
+{
+    const std::string whole = "kept until OnDestroy with 1 component(s)";
+    const std::vector<std::pair<const char*, std::function<void(std::vector<std::string>&)>>> ways {
+        { "by delete", [](auto& log) { delete new TFormWithDestroyHandler(nullptr, log); } },
+        { "as a TComponent*", [](auto& log) {
+             TComponent* form = new TFormWithDestroyHandler(nullptr, log);
+             delete form;
+         } },
+        { "by a smart pointer", [](auto& log) { std::make_unique<TFormWithDestroyHandler>(nullptr, log); } },
+        { "by its owner", [](auto& log) {
+             TComponent owner(nullptr);
+             new TFormWithDestroyHandler(&owner, log);
+         } },
+        { "by its owner's owner", [](auto& log) {
+             auto* outer = new TComponent(nullptr);
+             new TFormWithDestroyHandler(new TComponent(outer), log);
+             delete outer;
+         } },
+    };
+    for (const auto& [way, destroy] : ways) {
+        std::vector<std::string> log;
+        destroy(log);
+        EXPECT_EQ(log, std::vector<std::string> { whole }) << way;
+    }
+}
+
+TEST(FormEvents, OnDestroyThatThrowsIsReportedAndTheFormStillGoes)
+{
+    TErrorLog errors;
+    Application->OnException = TExceptionEvent(&errors, &TErrorLog::Record);
+    std::vector<std::string> log;
+    const int formsBefore = Application->ComponentCount();
+    auto* form = new TFormWithDestroyHandler(Application, log);
+    form->Throw = true;
+    delete form;
+    Application->OnException = nullptr;
+
+    EXPECT_EQ(log.size(), 1u);
+    EXPECT_EQ(errors.Messages, std::vector<std::string> { "cleanup failed" });
+    EXPECT_EQ(Application->ComponentCount(), formsBefore);
+}
+
+TEST(FormEvents, FormBeingDestroyedNoLongerRealignsItsPanels)
+{
+    // Taking the top panel away would grow the client panel and call the
+    // form back from inside its own destruction.
+    delete new TFormWatchingItsPanels(nullptr);
+    { TFormWatchingItsPanels onTheStack(nullptr); }
+
+    TFormWatchingItsPanels form(nullptr);
+    delete form.Controls().back();
+    EXPECT_EQ(form.Resizes, 1) << "a form that stays realigns as before";
+}
+
+namespace {
+// A form whose stored layout is damaged: its constructor throws after the
+// form has been inserted into its owner and has made components of its own.
+class TFormWithBadLayout : public TForm {
+public:
+    explicit TFormWithBadLayout(TComponent* owner)
+        : TForm(owner)
+    {
+        new TPanel(this);
+        LoadLayout("object Form1: TForm\n  Width = \n");
+    }
+};
+}
+
+TEST(FormEvents, FormWhoseConstructorThrowsLeavesNothingBehind)
+{
+    TComponent owner(nullptr);
+    EXPECT_THROW(new TFormWithBadLayout(&owner), EReadError);
+    EXPECT_EQ(owner.ComponentCount(), 0);
+
+    // The storage of each unmade form is released: 2000 of them would hold
+    // well over a megabyte.
+    const std::int64_t before = HeapInUseKiB();
+    for (int i = 0; i < 2000; ++i)
+        EXPECT_THROW(new TFormWithBadLayout(&owner), EReadError);
+    EXPECT_LT(HeapInUseKiB() - before, 256);
 }

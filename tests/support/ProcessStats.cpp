@@ -9,6 +9,17 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define GLPANEL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GLPANEL_ASAN 1
+#endif
+#endif
+#ifdef GLPANEL_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
+
 namespace {
 std::string ProcFile(pid_t pid, const char* name) { return "/proc/" + std::to_string(pid) + "/" + name; }
 
@@ -56,6 +67,10 @@ std::int64_t ProcessStatusKiB(pid_t pid, const char* field)
 
 std::int64_t HeapInUseKiB()
 {
+#ifdef GLPANEL_ASAN
+    // The sanitizer's allocator replaces malloc's, whose figures then stay at zero.
+    return static_cast<std::int64_t>(__sanitizer_get_current_allocated_bytes() / 1024);
+#endif
     struct mallinfo2 info = mallinfo2();
     return static_cast<std::int64_t>((info.uordblks + info.hblkhd) / 1024);
 }
