@@ -5,14 +5,7 @@
 // name. Kept loaded, memory they still reach is not reported, and a real leak
 // names the library it comes from. Every test executable compiles this file
 // itself, so its definition wins over the C library's and the sanitizer's.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GLPANEL_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define GLPANEL_ADDRESS_SANITIZER 1
-#endif
+#include "AddressSanitizerBuild.h"
 
 #if defined(GLPANEL_ADDRESS_SANITIZER)
 extern "C" int dlclose(void*) { return 0; }

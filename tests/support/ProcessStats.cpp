@@ -9,14 +9,8 @@
 #include <stdexcept>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define GLPANEL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GLPANEL_ASAN 1
-#endif
-#endif
-#ifdef GLPANEL_ASAN
+#include "AddressSanitizerBuild.h"
+#ifdef GLPANEL_ADDRESS_SANITIZER
 #include <sanitizer/allocator_interface.h>
 #endif
 
@@ -67,7 +61,7 @@ std::int64_t ProcessStatusKiB(pid_t pid, const char* field)
 
 std::int64_t HeapInUseKiB()
 {
-#ifdef GLPANEL_ASAN
+#ifdef GLPANEL_ADDRESS_SANITIZER
     // The sanitizer's allocator replaces malloc's, whose figures then stay at zero.
     return static_cast<std::int64_t>(__sanitizer_get_current_allocated_bytes() / 1024);
 #endif
