@@ -36,7 +36,16 @@ void TComponent::operator delete(TComponent* component, std::destroying_delete_t
     ::operator delete(storage);
 }
 
-void TComponent::BeforeDestruction() { SetState(TComponentStateFlag::Destroying, true); }
+void TComponent::BeforeDestruction() { Destroying(); }
+
+void TComponent::Destroying()
+{
+    if (HasState(TComponentStateFlag::Destroying))
+        return;
+    SetState(TComponentStateFlag::Destroying, true);
+    for (TComponent* c : FComponents)
+        c->Destroying();
+}
 
 TComponent::~TComponent()
 {

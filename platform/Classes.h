@@ -59,7 +59,7 @@ public:
 
     // Called once a layout has been read completely.
     virtual void Loaded();
-    // Called by delete before any destructor runs; sets Destroying.
+    // Called by delete before any destructor runs: Destroying.
     virtual void BeforeDestruction();
 
     const TClassInfo& ClassInfo() const override;
@@ -69,6 +69,9 @@ protected:
     // Sent to the owner (and its owner's components) when a component goes,
     // so references to it can be dropped.
     virtual void Notification(TComponent* component, bool removing);
+    // Sets Destroying here and in everything that goes with this component,
+    // while all of it is still whole.
+    virtual void Destroying();
 
 private:
     TComponent* FOwner = nullptr;

@@ -298,6 +298,15 @@ void TWinControl::FontChanged()
         child->ParentFontChanged();
 }
 
+void TWinControl::Destroying()
+{
+    if (HasState(TComponentStateFlag::Destroying))
+        return;
+    TControl::Destroying();
+    for (TControl* child : FControls)
+        child->Destroying();
+}
+
 void TWinControl::Realign()
 {
     if (FAligning || HasState(TComponentStateFlag::Destroying))

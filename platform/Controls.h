@@ -165,6 +165,8 @@ protected:
     // A control is leaving this one's tree (to another parent, or destroyed),
     // still in place; passed up to the top, where a form lets go of it.
     virtual void ControlRemoving(TControl* control);
+    // Child controls go with their parent, whoever owns them.
+    void Destroying() override;
 
 private:
     void AlignControls();

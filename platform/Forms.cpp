@@ -24,10 +24,10 @@ TForm::~TForm()
         RaiseOnDestroy();
 }
 
-void TForm::BeforeDestruction()
+void TForm::Destroying()
 {
-    TWinControl::BeforeDestruction();
     RaiseOnDestroy();
+    TWinControl::Destroying();
 }
 
 void TForm::RaiseOnDestroy()

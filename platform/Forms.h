@@ -37,7 +37,6 @@ public:
     void SetVisible(bool visible) override;
     TRect ClientRect() const override;
     void Loaded() override;
-    void BeforeDestruction() override;
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnShow;
@@ -56,6 +55,9 @@ protected:
     void WindowCloseRequested() override;
     void WindowKeyDown(std::uint16_t key, std::uint8_t shift) override;
     void Notification(TComponent* component, bool removing) override;
+    // OnDestroy runs here, before the form's owned and child forms hear of
+    // their end: a handler of any of them may still reach the others.
+    void Destroying() override;
     // The active control may be owned by anyone: leaving the form is what counts.
     void ControlRemoving(TControl* control) override;
 

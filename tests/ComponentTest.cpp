@@ -370,6 +370,10 @@ public:
         if (Throw)
             throw Exception("cleanup failed");
     }
+    void OtherFormDestroy(TObject* sender)
+    {
+        Log.push_back(Label + ", " + static_cast<TComponent*>(sender)->Name() + " goes");
+    }
     std::vector<std::string>& Log;
     std::string Label;
     bool Throw = false;
@@ -484,4 +488,24 @@ TEST(FormEvents, FormWhoseConstructorThrowsLeavesNothingBehind)
     for (int i = 0; i < 2000; ++i)
         EXPECT_THROW(new TFormWithBadLayout(&owner), EReadError);
     EXPECT_LT(HeapInUseKiB() - before, 256);
+}
+
+TEST(FormEvents, FormsThatGoWithAFormHearOfItWhileThatFormIsWhole)
+{
+    // One form owned by the outer one, one only placed on it: both go with
+    // it, and their handlers are the outer form's own methods.
+    std::vector<std::string> log;
+    auto* outer = new TFormWithDestroyHandler(nullptr, log);
+    auto* owned = new TForm(outer);
+    owned->SetName("Owned");
+    auto* placed = new TForm(nullptr);
+    placed->SetName("Placed");
+    placed->SetParent(outer);
+    for (TForm* form : { owned, placed })
+        form->OnDestroy = TNotifyEvent(outer, &TFormWithDestroyHandler::OtherFormDestroy);
+
+    delete outer;
+
+    EXPECT_EQ(log, (std::vector<std::string> { "kept until OnDestroy with 2 component(s)",
+                       "kept until OnDestroy, Owned goes", "kept until OnDestroy, Placed goes" }));
 }
