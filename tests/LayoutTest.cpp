@@ -547,3 +547,44 @@ TEST(LayoutTest, EveryTruncationGivesAFormOrAReadError)
     }
 }
 }
+
+namespace {
+struct TFuzzerFinding {
+    const char* Name;
+    std::string Text;
+    std::string ReadMessage; // empty where the layout is read
+    std::vector<std::string> HandlersAsTheFormGoes;
+};
+}
+
+// Inputs the fuzzer found crashing, and what reading and then destroying the
+// form must give instead.
+TEST(LayoutTest, FuzzerFindingsGiveAFormOrAReadErrorAndGoCleanly)
+{
+    const std::vector<TFuzzerFinding> cases = {
+        { "the root's OnDestroy is one of its own methods, in a layout that fails further on",
+            "object Form1: TLayoutTestForm\n  Left = 192107\n  Font.Height = -11\n  OnDestroy = PanelDraw\n"
+            "      FullScreen = FormShow\n      Onkeydown = Pane'MS Sans TOpeif'\n  Font.Sty = []zd",
+            "Line 5: object Form1 has no property FullScreen", { "PanelDraw Form1" } },
+        { "a nested form's OnDestroy is a method of the root",
+            "object Form1: TLayoutTestForm\n  OnDestroy = PanelDraw\n  object Form2: TForm\n"
+            "    OnDestroy = FormShow\n    object Panel1: TPanel\n    end\n  end\nend\n",
+            "", { "PanelDraw Form1", "FormShow Form2" } },
+    };
+    for (const TFuzzerFinding& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<std::string> journal;
+        auto form = std::make_unique<TLayoutTestForm>(nullptr);
+        form->Journal = &journal;
+        std::string message;
+        try {
+            ReadLayout(*form, c.Text);
+        } catch (const EReadError& error) {
+            message = error.Message();
+        }
+        EXPECT_EQ(message, c.ReadMessage);
+        EXPECT_TRUE(journal.empty()) << "a handler ran while the layout was read";
+        form.reset();
+        EXPECT_EQ(journal, c.HandlersAsTheFormGoes);
+    }
+}

@@ -5,17 +5,19 @@ TLayoutTestForm::TLayoutTestForm(TComponent* owner)
 {
 }
 
-void TLayoutTestForm::FormShow(TObject* sender)
+void TLayoutTestForm::Notify(const char* handler, TObject* sender)
 {
     ++NotifyCalls;
     LastSender = sender;
+    if (Journal) {
+        auto* component = dynamic_cast<TComponent*>(sender);
+        Journal->push_back(std::string(handler) + " " + (component ? component->Name() : "?"));
+    }
 }
 
-void TLayoutTestForm::PanelDraw(TObject* sender)
-{
-    ++NotifyCalls;
-    LastSender = sender;
-}
+void TLayoutTestForm::FormShow(TObject* sender) { Notify("FormShow", sender); }
+
+void TLayoutTestForm::PanelDraw(TObject* sender) { Notify("PanelDraw", sender); }
 
 void TLayoutTestForm::PanelKeyDown(TObject* sender, std::uint16_t& key, TShiftState)
 {

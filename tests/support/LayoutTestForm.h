@@ -8,6 +8,8 @@
 #include "OpenGlPanel.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class TLayoutTestForm : public TForm {
 public:
@@ -26,10 +28,16 @@ public:
 
     int NotifyCalls = 0;
     TObject* LastSender = nullptr;
+    // Where set, the notify handlers also note "Handler Sender" here, which
+    // outlives the form (its OnDestroy runs as it goes).
+    std::vector<std::string>* Journal = nullptr;
     std::uint16_t LastKey = 0;
 
     const TClassInfo& ClassInfo() const override;
     static const TClassInfo& StaticClassInfo();
+
+private:
+    void Notify(const char* handler, TObject* sender);
 };
 
 // A panel with one integer property, Probe, that notes whether it was set
