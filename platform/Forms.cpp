@@ -35,12 +35,20 @@ void TForm::RaiseOnDestroy()
     if (FOnDestroyRaised)
         return;
     FOnDestroyRaised = true;
-    // Nothing can pass an exception out of a delete: the application reports it.
+    // Nothing can pass an exception out of a delete: the application reports
+    // it, and what the application cannot take goes to standard error.
     try {
-        OnDestroy(this);
-    } catch (...) {
-        if (Application)
+        try {
+            OnDestroy(this);
+        } catch (...) {
+            if (!Application)
+                throw;
             Application->HandleActiveException();
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "OnDestroy of %s: %s\n", Name().c_str(), error.what());
+    } catch (...) {
+        std::fprintf(stderr, "OnDestroy of %s: an exception of unknown type\n", Name().c_str());
     }
 }
 

@@ -367,8 +367,8 @@ public:
     {
         Log.push_back(Label + " with " + std::to_string(ComponentCount()) + " component(s)"
             + (sender == this ? "" : " from another sender"));
-        if (Throw)
-            throw Exception("cleanup failed");
+        if (Fail)
+            Fail();
     }
     void OtherFormDestroy(TObject* sender)
     {
@@ -376,7 +376,7 @@ public:
     }
     std::vector<std::string>& Log;
     std::string Label;
-    bool Throw = false;
+    std::function<void()> Fail;
 };
 
 // A form whose aligned controls report their resizing to the form itself.
@@ -402,8 +402,14 @@ public:
 
 class TErrorLog : public TObject {
 public:
-    void Record(TObject*, const Exception& error) { Messages.push_back(error.Message()); }
+    void Record(TObject*, const Exception& error)
+    {
+        Messages.push_back(error.Message());
+        if (FailToo)
+            throw Exception("the report failed too");
+    }
     std::vector<std::string> Messages;
+    bool FailToo = false;
 };
 }
 
@@ -436,18 +442,40 @@ TEST(FormEvents, OnDestroyRunsOnceWhileTheFormIsWholeHoweverItIsDestroyed)
 
 TEST(FormEvents, OnDestroyThatThrowsIsReportedAndTheFormStillGoes)
 {
-    TErrorLog errors;
-    Application->OnException = TExceptionEvent(&errors, &TErrorLog::Record);
-    std::vector<std::string> log;
-    const int formsBefore = Application->ComponentCount();
-    auto* form = new TFormWithDestroyHandler(Application, log);
-    form->Throw = true;
-    delete form;
-    Application->OnException = nullptr;
+    struct TCase {
+        const char* Name;
+        std::function<void()> Fail;
+        bool ReportFails;
+        std::vector<std::string> Reported;
+        std::string StandardError;
+    };
+    const std::vector<TCase> cases = {
+        { "an exception of ours", [] { throw Exception("cleanup failed"); }, false, { "cleanup failed" }, "" },
+        { "one the application's handler cannot take", [] { throw 42; }, false, {},
+            "OnDestroy of Doomed: an exception of unknown type\n" },
+        { "one whose report fails too", [] { throw Exception("cleanup failed"); }, true, { "cleanup failed" },
+            "OnDestroy of Doomed: the report failed too\n" },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TErrorLog errors;
+        errors.FailToo = c.ReportFails;
+        Application->OnException = TExceptionEvent(&errors, &TErrorLog::Record);
+        std::vector<std::string> log;
+        const int formsBefore = Application->ComponentCount();
+        auto* form = new TFormWithDestroyHandler(Application, log);
+        form->SetName("Doomed");
+        form->Fail = c.Fail;
+        testing::internal::CaptureStderr();
+        delete form;
+        const std::string standardError = testing::internal::GetCapturedStderr();
+        Application->OnException = nullptr;
 
-    EXPECT_EQ(log.size(), 1u);
-    EXPECT_EQ(errors.Messages, std::vector<std::string> { "cleanup failed" });
-    EXPECT_EQ(Application->ComponentCount(), formsBefore);
+        EXPECT_EQ(log.size(), 1u);
+        EXPECT_EQ(errors.Messages, c.Reported);
+        EXPECT_EQ(standardError, c.StandardError);
+        EXPECT_EQ(Application->ComponentCount(), formsBefore);
+    }
 }
 
 TEST(FormEvents, FormBeingDestroyedNoLongerRealignsItsPanels)
