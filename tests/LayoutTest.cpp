@@ -49,23 +49,28 @@ bool HasLine(const std::string& text, const std::string& line)
     return false;
 }
 
-std::string ReadError(const std::string& text)
+std::string ReadErrorInto(TLayoutTestForm& form, const std::string& text)
 {
-    auto form = std::make_unique<TLayoutTestForm>(nullptr);
     try {
-        ReadLayout(*form, text);
+        ReadLayout(form, text);
     } catch (const EReadError& error) {
         // What was created before the error belongs to the form and is no
         // longer marked as being read.
-        for (TComponent* c : form->Components()) {
-            EXPECT_EQ(c->Owner(), form.get());
+        for (TComponent* c : form.Components()) {
+            EXPECT_EQ(c->Owner(), &form);
             EXPECT_FALSE(c->HasState(TComponentStateFlag::Reading));
             EXPECT_FALSE(c->HasState(TComponentStateFlag::Loading));
         }
-        EXPECT_FALSE(form->HasState(TComponentStateFlag::Reading));
+        EXPECT_FALSE(form.HasState(TComponentStateFlag::Reading));
         return error.Message();
     }
     return "(no error)";
+}
+
+std::string ReadError(const std::string& text)
+{
+    auto form = std::make_unique<TLayoutTestForm>(nullptr);
+    return ReadErrorInto(*form, text);
 }
 
 TEST(LayoutTest, DemoFormLayoutWritesBackByteForByte)
@@ -552,7 +557,7 @@ namespace {
 struct TFuzzerFinding {
     const char* Name;
     std::string Text;
-    std::string ReadMessage; // empty where the layout is read
+    std::string ReadMessage;
     std::vector<std::string> HandlersAsTheFormGoes;
 };
 }
@@ -569,20 +574,14 @@ TEST(LayoutTest, FuzzerFindingsGiveAFormOrAReadErrorAndGoCleanly)
         { "a nested form's OnDestroy is a method of the root",
             "object Form1: TLayoutTestForm\n  OnDestroy = PanelDraw\n  object Form2: TForm\n"
             "    OnDestroy = FormShow\n    object Panel1: TPanel\n    end\n  end\nend\n",
-            "", { "PanelDraw Form1", "FormShow Form2" } },
+            "(no error)", { "PanelDraw Form1", "FormShow Form2" } },
     };
     for (const TFuzzerFinding& c : cases) {
         SCOPED_TRACE(c.Name);
         std::vector<std::string> journal;
         auto form = std::make_unique<TLayoutTestForm>(nullptr);
         form->Journal = &journal;
-        std::string message;
-        try {
-            ReadLayout(*form, c.Text);
-        } catch (const EReadError& error) {
-            message = error.Message();
-        }
-        EXPECT_EQ(message, c.ReadMessage);
+        EXPECT_EQ(ReadErrorInto(*form, c.Text), c.ReadMessage);
         EXPECT_TRUE(journal.empty()) << "a handler ran while the layout was read";
         form.reset();
         EXPECT_EQ(journal, c.HandlersAsTheFormGoes);

@@ -64,9 +64,10 @@ std::int64_t HeapInUseKiB()
 #ifdef GLPANEL_ADDRESS_SANITIZER
     // The sanitizer's allocator replaces malloc's, whose figures then stay at zero.
     return static_cast<std::int64_t>(__sanitizer_get_current_allocated_bytes() / 1024);
-#endif
+#else
     struct mallinfo2 info = mallinfo2();
     return static_cast<std::int64_t>((info.uordblks + info.hblkhd) / 1024);
+#endif
 }
 
 int ProcessOpenFileCount(pid_t pid)
