@@ -352,9 +352,9 @@ void TWinControl::AlignControls()
         place(align);
 }
 
-void TWinControl::KeyDown(std::uint16_t& key, TShiftState shift) { FOnKeyDown(this, key, shift); }
+void TWinControl::KeyDown(TVirtualKey& key, TShiftState shift) { FOnKeyDown(this, key, shift); }
 
-void TWinControl::KeyUp(std::uint16_t& key, TShiftState shift) { FOnKeyUp(this, key, shift); }
+void TWinControl::KeyUp(TVirtualKey& key, TShiftState shift) { FOnKeyUp(this, key, shift); }
 
 void TWinControl::WindowPaint() { PaintWindow(); }
 
@@ -381,9 +381,9 @@ void TWinControl::WindowConfigured(int left, int top, int width, int height)
 
 void TWinControl::WindowCloseRequested() {}
 
-void TWinControl::WindowKeyDown(std::uint16_t key, std::uint8_t shift) { KeyDown(key, shift); }
+void TWinControl::WindowKeyDown(TVirtualKey key, TShiftState shift) { KeyDown(key, shift); }
 
-void TWinControl::WindowKeyUp(std::uint16_t key, std::uint8_t shift) { KeyUp(key, shift); }
+void TWinControl::WindowKeyUp(TVirtualKey key, TShiftState shift) { KeyUp(key, shift); }
 
 const TClassInfo& TWinControl::StaticClassInfo()
 {

@@ -10,22 +10,6 @@
 #include <string>
 #include <vector>
 
-// The cursor table: 0 the default cursor, -1 no cursor at all.
-using TCursor = std::int16_t;
-constexpr TCursor crDefault = 0;
-constexpr TCursor crNone = -1;
-constexpr TCursor crArrow = -2;
-constexpr TCursor crCross = -3;
-constexpr TCursor crIBeam = -4;
-constexpr TCursor crSizeNESW = -6;
-constexpr TCursor crSizeNS = -7;
-constexpr TCursor crSizeNWSE = -8;
-constexpr TCursor crSizeWE = -9;
-constexpr TCursor crUpArrow = -10;
-constexpr TCursor crHourGlass = -11;
-constexpr TCursor crNo = -18;
-constexpr TCursor crHandPoint = -21;
-
 enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 
@@ -134,7 +118,7 @@ public:
     // Lays out the children that have an Align other than alNone.
     void Realign();
     // Hands a key to the control as if it had been pressed while it had the focus.
-    void PerformKeyDown(std::uint16_t& key, TShiftState shift) { KeyDown(key, shift); }
+    void PerformKeyDown(TVirtualKey& key, TShiftState shift) { KeyDown(key, shift); }
 
     const TClassInfo& ClassInfo() const override;
     static const TClassInfo& StaticClassInfo();
@@ -147,8 +131,8 @@ protected:
     virtual bool IsTopLevel() const { return false; }
 
     // Keyboard: raises the stored key-down event.
-    virtual void KeyDown(std::uint16_t& key, TShiftState shift);
-    virtual void KeyUp(std::uint16_t& key, TShiftState shift);
+    virtual void KeyDown(TVirtualKey& key, TShiftState shift);
+    virtual void KeyUp(TVirtualKey& key, TShiftState shift);
     // The key-down event storage; published under whatever name a subclass chooses.
     TKeyEvent FOnKeyDown;
     TKeyEvent FOnKeyUp;
@@ -157,8 +141,8 @@ protected:
     void WindowPaint() override;
     void WindowConfigured(int left, int top, int width, int height) override;
     void WindowCloseRequested() override;
-    void WindowKeyDown(std::uint16_t key, std::uint8_t shift) override;
-    void WindowKeyUp(std::uint16_t key, std::uint8_t shift) override;
+    void WindowKeyDown(TVirtualKey key, TShiftState shift) override;
+    void WindowKeyUp(TVirtualKey key, TShiftState shift) override;
 
     // Painting entry for subclasses with a canvas.
     virtual void PaintWindow();

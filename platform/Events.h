@@ -2,7 +2,9 @@
 // compared, so an owner can ask "does this event still point at me?".
 #pragma once
 
-#include <cstdint>
+#include "WindowSystem.h"
+
+#include <cstddef>
 #include <utility>
 
 class TObject {
@@ -51,14 +53,9 @@ private:
     TMethod FMethod = nullptr;
 };
 
-enum class TShiftFlag : std::uint8_t { Shift = 1, Alt = 2, Ctrl = 4, Left = 8, Right = 16, Middle = 32, Double = 64 };
-using TShiftState = std::uint8_t; // a set of TShiftFlag bits
-
-inline bool HasShift(TShiftState state, TShiftFlag flag) { return (state & static_cast<std::uint8_t>(flag)) != 0; }
-
 class Exception;
 
 using TNotifyEvent = TMethodEvent<TObject*>;
-using TKeyEvent = TMethodEvent<TObject*, std::uint16_t&, TShiftState>;
+using TKeyEvent = TMethodEvent<TObject*, TVirtualKey&, TShiftState>;
 using TIdleEvent = TMethodEvent<TObject*, bool&>;
 using TExceptionEvent = TMethodEvent<TObject*, const Exception&>;

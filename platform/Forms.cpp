@@ -121,7 +121,7 @@ void TForm::CreateHandle()
 
 void TForm::WindowCloseRequested() { Close(); }
 
-void TForm::WindowKeyDown(std::uint16_t key, std::uint8_t shift)
+void TForm::WindowKeyDown(TVirtualKey key, TShiftState shift)
 {
     // Without an active control the form's handler has the key to itself,
     // and may destroy the form (closing a dialog on Escape): nothing of the

@@ -53,7 +53,7 @@ protected:
     bool IsTopLevel() const override { return true; }
     void CreateHandle() override;
     void WindowCloseRequested() override;
-    void WindowKeyDown(std::uint16_t key, std::uint8_t shift) override;
+    void WindowKeyDown(TVirtualKey key, TShiftState shift) override;
     void Notification(TComponent* component, bool removing) override;
     // OnDestroy runs here, before the form's owned and child forms hear of
     // their end: a handler of any of them may still reach the others.

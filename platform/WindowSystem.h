@@ -3,6 +3,9 @@
 // (platform/x11) implements it, and a Win32 one could sit beside it.
 #pragma once
 
+// The errors a backend raises (EWindowSystemError) and the texts it words them with.
+#include "Messages.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,12 +48,87 @@ struct TTextMetrics {
     int Height() const { return Ascent + Descent; }
 };
 
-// Key codes follow the Win32 virtual-key numbering (VK_ESCAPE 27, 'A'..'Z' 65..90).
-enum TVirtualKey : std::uint16_t {
-    VK_BACK = 8, VK_TAB = 9, VK_RETURN = 13, VK_SHIFT = 16, VK_CONTROL = 17, VK_MENU = 18,
-    VK_ESCAPE = 27, VK_SPACE = 32, VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40,
-    VK_F1 = 112
+// The cursor table: ids a control asks its window to show over it. An id a
+// backend has no shape for shows the default.
+using TCursor = std::int16_t;
+enum : TCursor {
+    crDefault = 0, // the parent window's cursor
+    crNone = -1,   // no pointer drawn at all
+    crArrow = -2, crCross = -3, crIBeam = -4,
+    crSizeNESW = -6, crSizeNS = -7, crSizeNWSE = -8, crSizeWE = -9,
+    crUpArrow = -10, crHourGlass = -11,
+    crNo = -18, crHandPoint = -21,
 };
+
+// Key codes, in the Win32 virtual-key numbering whatever the platform: the
+// letters and digits are their upper-case characters ('A'..'Z', '0'..'9');
+// 0 is a key without a code of its own.
+using TVirtualKey = std::uint16_t;
+enum : TVirtualKey {
+    VK_BACK = 0x08,
+    VK_TAB = 0x09,
+    VK_CLEAR = 0x0C, // the keypad's middle key without Num Lock
+    VK_RETURN = 0x0D,
+    VK_SHIFT = 0x10,
+    VK_CONTROL = 0x11,
+    VK_MENU = 0x12, // Alt
+    VK_PAUSE = 0x13,
+    VK_CAPITAL = 0x14, // Caps Lock
+    VK_ESCAPE = 0x1B,
+    VK_SPACE = 0x20,
+    VK_PRIOR = 0x21, // Page Up
+    VK_NEXT = 0x22,  // Page Down
+    VK_END = 0x23,
+    VK_HOME = 0x24,
+    VK_LEFT = 0x25,
+    VK_UP = 0x26,
+    VK_RIGHT = 0x27,
+    VK_DOWN = 0x28,
+    VK_SNAPSHOT = 0x2C, // Print Screen
+    VK_INSERT = 0x2D,
+    VK_DELETE = 0x2E,
+    VK_LWIN = 0x5B,
+    VK_RWIN = 0x5C,
+    VK_APPS = 0x5D, // the menu key
+    VK_NUMPAD0 = 0x60, // the keypad's digits with Num Lock
+    VK_NUMPAD1 = 0x61,
+    VK_NUMPAD2 = 0x62,
+    VK_NUMPAD3 = 0x63,
+    VK_NUMPAD4 = 0x64,
+    VK_NUMPAD5 = 0x65,
+    VK_NUMPAD6 = 0x66,
+    VK_NUMPAD7 = 0x67,
+    VK_NUMPAD8 = 0x68,
+    VK_NUMPAD9 = 0x69,
+    VK_MULTIPLY = 0x6A,
+    VK_ADD = 0x6B,
+    VK_SEPARATOR = 0x6C,
+    VK_SUBTRACT = 0x6D,
+    VK_DECIMAL = 0x6E,
+    VK_DIVIDE = 0x6F,
+    VK_F1 = 0x70, // VK_F1 + n - 1 for Fn, up to F24
+    VK_F24 = 0x87,
+    VK_NUMLOCK = 0x90,
+    VK_SCROLL = 0x91,
+    // The punctuation keys, named after their unshifted symbol on a US layout.
+    VK_OEM_1 = 0xBA, // ;
+    VK_OEM_PLUS = 0xBB, // =
+    VK_OEM_COMMA = 0xBC,
+    VK_OEM_MINUS = 0xBD,
+    VK_OEM_PERIOD = 0xBE,
+    VK_OEM_2 = 0xBF, // /
+    VK_OEM_3 = 0xC0, // `
+    VK_OEM_4 = 0xDB, // [
+    VK_OEM_5 = 0xDC, // backslash
+    VK_OEM_6 = 0xDD, // ]
+    VK_OEM_7 = 0xDE, // '
+};
+
+// The state of the modifier keys and mouse buttons while a key went down or up.
+enum class TShiftFlag : std::uint8_t { Shift = 1, Alt = 2, Ctrl = 4, Left = 8, Right = 16, Middle = 32, Double = 64 };
+using TShiftState = std::uint8_t; // a set of TShiftFlag bits
+
+inline bool HasShift(TShiftState state, TShiftFlag flag) { return (state & static_cast<std::uint8_t>(flag)) != 0; }
 
 // What a backend window reports to the control that owns it.
 class IWindowEventSink {
@@ -62,8 +140,8 @@ public:
     virtual void WindowConfigured(int left, int top, int width, int height) = 0;
     // The user asked to close a top-level window.
     virtual void WindowCloseRequested() = 0;
-    virtual void WindowKeyDown(std::uint16_t key, std::uint8_t shift) = 0;
-    virtual void WindowKeyUp(std::uint16_t key, std::uint8_t shift) = 0;
+    virtual void WindowKeyDown(TVirtualKey key, TShiftState shift) = 0;
+    virtual void WindowKeyUp(TVirtualKey key, TShiftState shift) = 0;
 };
 
 struct TWindowParams {
@@ -101,8 +179,7 @@ public:
     virtual void SetWindowTitle(HWND window, const std::string& title) = 0;
     virtual void SetWindowIcon(HWND window, const TIconImage& icon) = 0;
     virtual void SetWindowBackground(HWND window, TRgb color) = 0;
-    // Cursor ids are the cursor table's: 0 the default, -1 none (an invisible pointer).
-    virtual void SetWindowCursor(HWND window, int cursor) = 0;
+    virtual void SetWindowCursor(HWND window, TCursor cursor) = 0;
     // The client area of a window, (0, 0) to its inner size: a top-level
     // window's outer size less the window manager's frame, where there is one.
     virtual TRect WindowClientRect(HWND window) = 0;

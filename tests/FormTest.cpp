@@ -193,7 +193,7 @@ TEST_F(Forms, KeysArriveAsVirtualKeysWithTheirShiftState)
     const struct {
         KeySym Sym;
         unsigned int Modifiers;
-        std::uint16_t Key;
+        TVirtualKey Key;
         TShiftState Shift;
     } cases[] = {
         { XK_a, 0, 'A', 0 },
@@ -258,35 +258,35 @@ TEST_F(Forms, KeypadLockAndPunctuationKeysArriveAsTheirVirtualKeys)
         unsigned int Modifiers;
         int Key;
     } cases[] = {
-        { "keypad 7 with Num Lock", XK_KP_7, NumLock, 0x67 },
-        { "keypad 0 with Num Lock", XK_KP_0, NumLock, 0x60 },
-        { "keypad 7 with Num Lock and Shift", XK_KP_7, NumLock | ShiftMask, 36 },
-        { "keypad 7 without Num Lock", XK_KP_Home, 0, 36 },
+        { "keypad 7 with Num Lock", XK_KP_7, NumLock, VK_NUMPAD7 },
+        { "keypad 0 with Num Lock", XK_KP_0, NumLock, VK_NUMPAD0 },
+        { "keypad 7 with Num Lock and Shift", XK_KP_7, NumLock | ShiftMask, VK_HOME },
+        { "keypad 7 without Num Lock", XK_KP_Home, 0, VK_HOME },
         { "keypad 8 without Num Lock", XK_KP_Up, 0, VK_UP },
-        { "keypad 5 without Num Lock", XK_KP_Begin, 0, 0x0C },
-        { "keypad 0 without Num Lock", XK_KP_Insert, 0, 45 },
-        { "keypad point without Num Lock", XK_KP_Delete, 0, 46 },
-        { "keypad point with Num Lock", XK_KP_Delete, NumLock, 0x6E },
-        { "keypad plus", XK_KP_Add, 0, 0x6B },
-        { "keypad minus", XK_KP_Subtract, 0, 0x6D },
-        { "keypad times", XK_KP_Multiply, 0, 0x6A },
-        { "keypad divide", XK_KP_Divide, 0, 0x6F },
+        { "keypad 5 without Num Lock", XK_KP_Begin, 0, VK_CLEAR },
+        { "keypad 0 without Num Lock", XK_KP_Insert, 0, VK_INSERT },
+        { "keypad point without Num Lock", XK_KP_Delete, 0, VK_DELETE },
+        { "keypad point with Num Lock", XK_KP_Delete, NumLock, VK_DECIMAL },
+        { "keypad plus", XK_KP_Add, 0, VK_ADD },
+        { "keypad minus", XK_KP_Subtract, 0, VK_SUBTRACT },
+        { "keypad times", XK_KP_Multiply, 0, VK_MULTIPLY },
+        { "keypad divide", XK_KP_Divide, 0, VK_DIVIDE },
         { "keypad enter", XK_KP_Enter, 0, VK_RETURN },
-        { "caps lock", XK_Caps_Lock, 0, 0x14 },
-        { "num lock", XK_Num_Lock, 0, 0x90 },
-        { "pause", XK_Pause, 0, 0x13 },
-        { "minus", XK_minus, 0, 0xBD },
-        { "equals", XK_equal, 0, 0xBB },
-        { "plus is shifted equals", XK_equal, ShiftMask, 0xBB },
-        { "comma", XK_comma, 0, 0xBC },
-        { "period", XK_period, 0, 0xBE },
-        { "slash", XK_slash, 0, 0xBF },
-        { "semicolon", XK_semicolon, 0, 0xBA },
-        { "apostrophe", XK_apostrophe, 0, 0xDE },
-        { "left bracket", XK_bracketleft, 0, 0xDB },
-        { "right bracket", XK_bracketright, 0, 0xDD },
-        { "backslash", XK_backslash, 0, 0xDC },
-        { "grave", XK_grave, 0, 0xC0 },
+        { "caps lock", XK_Caps_Lock, 0, VK_CAPITAL },
+        { "num lock", XK_Num_Lock, 0, VK_NUMLOCK },
+        { "pause", XK_Pause, 0, VK_PAUSE },
+        { "minus", XK_minus, 0, VK_OEM_MINUS },
+        { "equals", XK_equal, 0, VK_OEM_PLUS },
+        { "plus is shifted equals", XK_equal, ShiftMask, VK_OEM_PLUS },
+        { "comma", XK_comma, 0, VK_OEM_COMMA },
+        { "period", XK_period, 0, VK_OEM_PERIOD },
+        { "slash", XK_slash, 0, VK_OEM_2 },
+        { "semicolon", XK_semicolon, 0, VK_OEM_1 },
+        { "apostrophe", XK_apostrophe, 0, VK_OEM_7 },
+        { "left bracket", XK_bracketleft, 0, VK_OEM_4 },
+        { "right bracket", XK_bracketright, 0, VK_OEM_6 },
+        { "backslash", XK_backslash, 0, VK_OEM_5 },
+        { "grave", XK_grave, 0, VK_OEM_3 },
     };
     for (const auto& c : cases) {
         ASSERT_NE(XKeysymToKeycode(InspectionDisplay(), c.Sym), 0) << c.Name << " has no key on the server";

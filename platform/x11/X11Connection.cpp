@@ -2,8 +2,6 @@
 // and the bracket that traps errors around requests.
 #include "X11WindowSystem.h"
 
-#include "Messages.h"
-
 #include <cerrno>
 #include <cmath>
 #include <cstdio>

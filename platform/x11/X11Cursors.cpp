@@ -1,13 +1,11 @@
 // The cursor table on X: the default (the parent's), none, and the standard shapes.
 #include "X11WindowSystem.h"
 
-#include "Controls.h"
-
 #include <X11/cursorfont.h>
 
 namespace {
 struct TCursorShape {
-    int Id;
+    TCursor Id;
     unsigned int Shape;
 };
 
@@ -26,7 +24,7 @@ constexpr TCursorShape CursorShapes[] = {
 };
 }
 
-Cursor TX11WindowSystem::CursorFor(int cursor)
+Cursor TX11WindowSystem::CursorFor(TCursor cursor)
 {
     auto it = FCursors.find(cursor);
     if (it != FCursors.end())
@@ -52,7 +50,7 @@ Cursor TX11WindowSystem::CursorFor(int cursor)
     return made;
 }
 
-void TX11WindowSystem::SetWindowCursor(HWND window, int cursor)
+void TX11WindowSystem::SetWindowCursor(HWND window, TCursor cursor)
 {
     if (!window)
         return;

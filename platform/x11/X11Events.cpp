@@ -102,10 +102,10 @@ void TX11WindowSystem::DispatchConfigure(TBackendWindow& window, const XConfigur
 
 void TX11WindowSystem::DispatchKey(TBackendWindow& window, XKeyEvent& event)
 {
-    std::uint16_t key = X11VirtualKeyOf(X11KeysymOf(event, FNumLockMask));
+    TVirtualKey key = X11VirtualKeyOf(X11KeysymOf(event, FNumLockMask));
     if (key == 0)
         return;
-    std::uint8_t shift = X11ShiftStateOf(event.state);
+    TShiftState shift = X11ShiftStateOf(event.state);
     if (event.type == KeyPress)
         window.Sink->WindowKeyDown(key, shift);
     else

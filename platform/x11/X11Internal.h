@@ -28,7 +28,7 @@ struct TBackendWindow {
     int Width = 1;
     int Height = 1;
     TRgb Background = 0;
-    int CursorId = 0;
+    TCursor CursorId = crDefault;
     void* XftDrawable = nullptr; // the Xft drawing object, made on first text drawn
     void* GlSurface = nullptr;   // the GL side's record (GetDC), owned by the GL code
     // A window manager's frame around a top-level window (_NET_FRAME_EXTENTS):
@@ -73,10 +73,10 @@ int X11XftDpiOf(const char* resources);
 
 // Win32 virtual-key code of an X keysym (0 for keys without one), and the
 // shift state of an X modifier/button mask.
-std::uint16_t X11VirtualKeyOf(KeySym keysym);
+TVirtualKey X11VirtualKeyOf(KeySym keysym);
 // The keysym a key event stands for: its unshifted one, except that the
 // keypad gives its digits while Num Lock (numLockMask) is on.
 KeySym X11KeysymOf(XKeyEvent& event, unsigned int numLockMask);
 // The modifier bit Num Lock sets on this server's keymap (0 for none).
 unsigned int X11NumLockMaskOf(Display* display);
-std::uint8_t X11ShiftStateOf(unsigned int state);
+TShiftState X11ShiftStateOf(unsigned int state);

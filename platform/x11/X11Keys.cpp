@@ -1,22 +1,20 @@
 // X keysyms and modifier masks in the platform's virtual-key terms.
 #include "X11Internal.h"
 
-#include "Events.h"
-
 #include <X11/keysym.h>
 
-std::uint16_t X11VirtualKeyOf(KeySym keysym)
+TVirtualKey X11VirtualKeyOf(KeySym keysym)
 {
     if (keysym >= XK_a && keysym <= XK_z)
-        return static_cast<std::uint16_t>('A' + (keysym - XK_a));
+        return static_cast<TVirtualKey>('A' + (keysym - XK_a));
     if (keysym >= XK_A && keysym <= XK_Z)
-        return static_cast<std::uint16_t>('A' + (keysym - XK_A));
+        return static_cast<TVirtualKey>('A' + (keysym - XK_A));
     if (keysym >= XK_0 && keysym <= XK_9)
-        return static_cast<std::uint16_t>('0' + (keysym - XK_0));
+        return static_cast<TVirtualKey>('0' + (keysym - XK_0));
     if (keysym >= XK_F1 && keysym <= XK_F24)
-        return static_cast<std::uint16_t>(VK_F1 + (keysym - XK_F1));
+        return static_cast<TVirtualKey>(VK_F1 + (keysym - XK_F1));
     if (keysym >= XK_KP_0 && keysym <= XK_KP_9)
-        return static_cast<std::uint16_t>(0x60 + (keysym - XK_KP_0)); // VK_NUMPAD0 ...
+        return static_cast<TVirtualKey>(VK_NUMPAD0 + (keysym - XK_KP_0));
     switch (keysym) {
     case XK_BackSpace: return VK_BACK;
     case XK_Tab:
@@ -31,16 +29,16 @@ std::uint16_t X11VirtualKeyOf(KeySym keysym)
     case XK_Alt_R: return VK_MENU;
     case XK_Escape: return VK_ESCAPE;
     case XK_space: return VK_SPACE;
-    case XK_Pause: return 0x13;
-    case XK_Caps_Lock: return 0x14;
+    case XK_Pause: return VK_PAUSE;
+    case XK_Caps_Lock: return VK_CAPITAL;
     case XK_Prior:
-    case XK_KP_Prior: return 33;
+    case XK_KP_Prior: return VK_PRIOR;
     case XK_Next:
-    case XK_KP_Next: return 34;
+    case XK_KP_Next: return VK_NEXT;
     case XK_End:
-    case XK_KP_End: return 35;
+    case XK_KP_End: return VK_END;
     case XK_Home:
-    case XK_KP_Home: return 36;
+    case XK_KP_Home: return VK_HOME;
     case XK_Left:
     case XK_KP_Left: return VK_LEFT;
     case XK_Up:
@@ -49,35 +47,35 @@ std::uint16_t X11VirtualKeyOf(KeySym keysym)
     case XK_KP_Right: return VK_RIGHT;
     case XK_Down:
     case XK_KP_Down: return VK_DOWN;
-    case XK_KP_Begin: return 0x0C; // VK_CLEAR: the keypad's middle key without Num Lock
-    case XK_Print: return 0x2C;
+    case XK_KP_Begin: return VK_CLEAR;
+    case XK_Print: return VK_SNAPSHOT;
     case XK_Insert:
-    case XK_KP_Insert: return 45;
+    case XK_KP_Insert: return VK_INSERT;
     case XK_Delete:
-    case XK_KP_Delete: return 46;
-    case XK_Super_L: return 0x5B;
-    case XK_Super_R: return 0x5C;
-    case XK_Menu: return 0x5D;
-    case XK_KP_Multiply: return 0x6A;
-    case XK_KP_Add: return 0x6B;
-    case XK_KP_Separator: return 0x6C;
-    case XK_KP_Subtract: return 0x6D;
-    case XK_KP_Decimal: return 0x6E;
-    case XK_KP_Divide: return 0x6F;
-    case XK_Num_Lock: return 0x90;
-    case XK_Scroll_Lock: return 0x91;
+    case XK_KP_Delete: return VK_DELETE;
+    case XK_Super_L: return VK_LWIN;
+    case XK_Super_R: return VK_RWIN;
+    case XK_Menu: return VK_APPS;
+    case XK_KP_Multiply: return VK_MULTIPLY;
+    case XK_KP_Add: return VK_ADD;
+    case XK_KP_Separator: return VK_SEPARATOR;
+    case XK_KP_Subtract: return VK_SUBTRACT;
+    case XK_KP_Decimal: return VK_DECIMAL;
+    case XK_KP_Divide: return VK_DIVIDE;
+    case XK_Num_Lock: return VK_NUMLOCK;
+    case XK_Scroll_Lock: return VK_SCROLL;
     // The punctuation keys of a US layout, by their unshifted symbol.
-    case XK_semicolon: return 0xBA;
-    case XK_equal: return 0xBB;
-    case XK_comma: return 0xBC;
-    case XK_minus: return 0xBD;
-    case XK_period: return 0xBE;
-    case XK_slash: return 0xBF;
-    case XK_grave: return 0xC0;
-    case XK_bracketleft: return 0xDB;
-    case XK_backslash: return 0xDC;
-    case XK_bracketright: return 0xDD;
-    case XK_apostrophe: return 0xDE;
+    case XK_semicolon: return VK_OEM_1;
+    case XK_equal: return VK_OEM_PLUS;
+    case XK_comma: return VK_OEM_COMMA;
+    case XK_minus: return VK_OEM_MINUS;
+    case XK_period: return VK_OEM_PERIOD;
+    case XK_slash: return VK_OEM_2;
+    case XK_grave: return VK_OEM_3;
+    case XK_bracketleft: return VK_OEM_4;
+    case XK_backslash: return VK_OEM_5;
+    case XK_bracketright: return VK_OEM_6;
+    case XK_apostrophe: return VK_OEM_7;
     default: return 0;
     }
 }
@@ -110,7 +108,7 @@ unsigned int X11NumLockMaskOf(Display* display)
     return mask;
 }
 
-std::uint8_t X11ShiftStateOf(unsigned int state)
+TShiftState X11ShiftStateOf(unsigned int state)
 {
     struct TFlagOf {
         unsigned int Mask;
@@ -120,9 +118,9 @@ std::uint8_t X11ShiftStateOf(unsigned int state)
         { ShiftMask, TShiftFlag::Shift }, { Mod1Mask, TShiftFlag::Alt }, { ControlMask, TShiftFlag::Ctrl },
         { Button1Mask, TShiftFlag::Left }, { Button3Mask, TShiftFlag::Right }, { Button2Mask, TShiftFlag::Middle },
     };
-    std::uint8_t shift = 0;
+    TShiftState shift = 0;
     for (const TFlagOf& f : Flags)
         if (state & f.Mask)
-            shift |= static_cast<std::uint8_t>(f.Flag);
+            shift |= static_cast<TShiftState>(f.Flag);
     return shift;
 }

@@ -52,8 +52,8 @@ public:
     }
     void WindowConfigured(int, int, int, int) override {}
     void WindowCloseRequested() override {}
-    void WindowKeyDown(std::uint16_t, std::uint8_t) override {}
-    void WindowKeyUp(std::uint16_t, std::uint8_t) override {}
+    void WindowKeyDown(TVirtualKey, TShiftState) override {}
+    void WindowKeyUp(TVirtualKey, TShiftState) override {}
     void WindowButtonReleased(int x, int y) override
     {
         // Released over the button: a press that slid off it does not count.
@@ -96,12 +96,12 @@ public:
     }
     void WindowConfigured(int, int, int, int) override {}
     void WindowCloseRequested() override { FDismissed = true; }
-    void WindowKeyDown(std::uint16_t key, std::uint8_t) override
+    void WindowKeyDown(TVirtualKey key, TShiftState) override
     {
         if (key == VK_RETURN || key == VK_ESCAPE)
             FDismissed = true;
     }
-    void WindowKeyUp(std::uint16_t, std::uint8_t) override {}
+    void WindowKeyUp(TVirtualKey, TShiftState) override {}
 
 private:
     TX11WindowSystem& FWs;

@@ -44,7 +44,7 @@ public:
     void SetWindowTitle(HWND window, const std::string& title) override;
     void SetWindowIcon(HWND window, const TIconImage& icon) override;
     void SetWindowBackground(HWND window, TRgb color) override;
-    void SetWindowCursor(HWND window, int cursor) override;
+    void SetWindowCursor(HWND window, TCursor cursor) override;
     TRect WindowClientRect(HWND window) override;
     void InvalidateWindow(HWND window) override;
 
@@ -83,7 +83,7 @@ private:
     void DispatchKey(TBackendWindow& window, XKeyEvent& event);
 
     GC GcFor(TBackendWindow& window);
-    Cursor CursorFor(int cursor);
+    Cursor CursorFor(TCursor cursor);
 
     Display* FDisplay = nullptr;
     int FScreen = 0;
@@ -95,7 +95,7 @@ private:
     TX11Atoms FAtoms;
     std::unordered_map<Window, std::unique_ptr<TBackendWindow>> FWindows;
     std::map<int, GC> FGcByDepth;
-    std::map<int, Cursor> FCursors;
+    std::map<TCursor, Cursor> FCursors;
 };
 
 // The connected backend (only while WindowSystemConnected()).

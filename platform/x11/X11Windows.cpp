@@ -371,7 +371,7 @@ bool TX11WindowSystem::ReplaceWindow(TBackendWindow* window, const XVisualInfo& 
     window->XVisual = visual.visual;
     window->Depth = visual.depth;
     window->XColormap = colormap;
-    if (window->CursorId != 0)
+    if (window->CursorId != crDefault)
         SetWindowCursor(window, window->CursorId);
     if (window->Mapped) {
         if (window->TopLevel)
