@@ -99,26 +99,12 @@ void TCubeForm::GlPanelKeyDown(TObject* sender, std::uint16_t& key, TShiftState 
     }
 }
 
-const TClassInfo& TCubeForm::StaticClassInfo()
-{
-    static const TClassInfo info = [] {
-        TClassInfo c;
-        c.Name = "TCubeForm";
-        c.Parent = &TForm::StaticClassInfo();
-        c.Methods = {
-            PublishedMethod("FormShow", &TCubeForm::FormShow),
-            PublishedMethod("GlPanelDraw", &TCubeForm::GlPanelDraw),
-            PublishedMethod("GlPanelKeyDown", &TCubeForm::GlPanelKeyDown),
-        };
-        c.Fields = {
-            { "GlPanel", &TOpenGlPanel::StaticClassInfo(),
-                [](TComponent& form, TComponent* panel) {
-                    static_cast<TCubeForm&>(form).GlPanel = static_cast<TOpenGlPanel*>(panel);
-                } },
-        };
-        return c;
-    }();
-    return info;
-}
-
-const TClassInfo& TCubeForm::ClassInfo() const { return StaticClassInfo(); }
+DEFINE_CLASS_INFO(TCubeForm, TForm,
+    .Methods = {
+        PublishedMethod("FormShow", &TCubeForm::FormShow),
+        PublishedMethod("GlPanelDraw", &TCubeForm::GlPanelDraw),
+        PublishedMethod("GlPanelKeyDown", &TCubeForm::GlPanelKeyDown),
+    },
+    .Fields = {
+        PublishedField("GlPanel", &TCubeForm::GlPanel),
+    })

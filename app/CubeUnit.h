@@ -29,8 +29,7 @@ public:
     void GlPanelDraw(TObject* sender);
     void GlPanelKeyDown(TObject* sender, std::uint16_t& key, TShiftState shift);
 
-    const TClassInfo& ClassInfo() const override;
-    static const TClassInfo& StaticClassInfo();
+    DECLARE_CLASS_INFO();
 
 private:
     using TClock = std::chrono::steady_clock;

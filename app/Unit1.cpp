@@ -12,21 +12,7 @@ TForm1::TForm1(TComponent* owner)
     LoadLayout(Unit1Layout);
 }
 
-const TClassInfo& TForm1::StaticClassInfo()
-{
-    static const TClassInfo info = [] {
-        TClassInfo c;
-        c.Name = "TForm1";
-        c.Parent = &TForm::StaticClassInfo();
-        c.Fields = {
-            { "OpenGlPanel1", &TOpenGlPanel::StaticClassInfo(),
-                [](TComponent& form, TComponent* panel) {
-                    static_cast<TForm1&>(form).OpenGlPanel1 = static_cast<TOpenGlPanel*>(panel);
-                } },
-        };
-        return c;
-    }();
-    return info;
-}
-
-const TClassInfo& TForm1::ClassInfo() const { return StaticClassInfo(); }
+DEFINE_CLASS_INFO(TForm1, TForm,
+    .Fields = {
+        PublishedField("OpenGlPanel1", &TForm1::OpenGlPanel1),
+    })

@@ -10,8 +10,7 @@ public:
 
     TOpenGlPanel* OpenGlPanel1 = nullptr;
 
-    const TClassInfo& ClassInfo() const override;
-    static const TClassInfo& StaticClassInfo();
+    DECLARE_CLASS_INFO();
 };
 
 extern TForm1* Form1;

@@ -121,27 +121,13 @@ void TOpenGlBasePanel::Paint()
     }
 }
 
-const TClassInfo& TOpenGlBasePanel::StaticClassInfo()
-{
-    static const TClassInfo info = [] {
-        TClassInfo c;
-        c.Name = "TOpenGlBasePanel";
-        c.Parent = &TPanel::StaticClassInfo();
-        c.Create = [](TComponent* owner) -> TComponent* { return new TOpenGlBasePanel(owner); };
-        c.Properties = {
-            EventProperty<TOpenGlBasePanel, TNotifyEvent>(
-                "glDraw", [](TOpenGlBasePanel& p) -> TNotifyEvent& { return p.glDraw; }),
-            EventProperty<TOpenGlBasePanel, TNotifyEvent>(
-                "FullScreen", [](TOpenGlBasePanel& p) -> TNotifyEvent& { return p.FullScreen; }),
-            EventProperty<TOpenGlBasePanel, TKeyEvent>(
-                "Onkeydown", [](TOpenGlBasePanel& p) -> TKeyEvent& { return p.Onkeydown; }),
-        };
-        return c;
-    }();
-    return info;
-}
-
-const TClassInfo& TOpenGlBasePanel::ClassInfo() const { return StaticClassInfo(); }
+DEFINE_CLASS_INFO(TOpenGlBasePanel, TPanel,
+    .Create = CreateComponent<TOpenGlBasePanel>,
+    .Properties = {
+        EventProperty("glDraw", &TOpenGlBasePanel::glDraw),
+        EventProperty("FullScreen", &TOpenGlBasePanel::FullScreen),
+        EventProperty("Onkeydown", &TOpenGlBasePanel::FOnKeyDown),
+    })
 
 TOpenGlPanel::TOpenGlPanel(TComponent* owner)
     : TOpenGlBasePanel(owner)
@@ -159,31 +145,13 @@ void TOpenGlPanel::Paint()
         glPolygonMode(GL_FRONT, GL_FILL);
 }
 
-const TClassInfo& TOpenGlPanel::StaticClassInfo()
-{
-    static const TClassInfo info = [] {
-        TClassInfo c;
-        c.Name = "TOpenGlPanel";
-        c.Parent = &TOpenGlBasePanel::StaticClassInfo();
-        c.Create = [](TComponent* owner) -> TComponent* { return new TOpenGlPanel(owner); };
-        c.Properties = {
-            BooleanProperty<TOpenGlPanel>(
-                "WireFrame", [](const TOpenGlPanel& p) { return p.WireFrame; },
-                [](TOpenGlPanel& p, bool v) { p.WireFrame = v; }),
-        };
-        return c;
-    }();
-    return info;
-}
-
-const TClassInfo& TOpenGlPanel::ClassInfo() const { return StaticClassInfo(); }
+DEFINE_CLASS_INFO(TOpenGlPanel, TOpenGlBasePanel,
+    .Create = CreateComponent<TOpenGlPanel>,
+    .Properties = {
+        BooleanProperty("WireFrame", &TOpenGlPanel::WireFrame),
+    })
 
 namespace {
-struct TRegistration {
-    TRegistration()
-    {
-        RegisterClass(TOpenGlBasePanel::StaticClassInfo());
-        RegisterClass(TOpenGlPanel::StaticClassInfo());
-    }
-} Registration;
+const TClassRegistration BasePanelRegistration(TOpenGlBasePanel::StaticClassInfo());
+const TClassRegistration PanelRegistration(TOpenGlPanel::StaticClassInfo());
 }

@@ -29,8 +29,7 @@ public:
     HDC DeviceContext() const { return FDC; }
     HGLRC RenderingContext() const { return FRC; }
 
-    const TClassInfo& ClassInfo() const override;
-    static const TClassInfo& StaticClassInfo();
+    DECLARE_CLASS_INFO();
 
 protected:
     void Paint() override;
@@ -52,8 +51,7 @@ public:
     // Chooses, at every repaint, outlined or filled polygons.
     bool WireFrame = false;
 
-    const TClassInfo& ClassInfo() const override;
-    static const TClassInfo& StaticClassInfo();
+    DECLARE_CLASS_INFO();
 
 protected:
     void Paint() override;

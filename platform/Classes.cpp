@@ -55,14 +55,8 @@ TComponent::~TComponent()
         FOwner->RemoveComponent(this);
 }
 
-const TClassInfo& TComponent::StaticClassInfo()
-{
-    // The name is stored in the object's header line, not as a property.
-    static const TClassInfo info { "TComponent", &TPersistent::StaticClassInfo(), nullptr, {}, {}, {} };
-    return info;
-}
-
-const TClassInfo& TComponent::ClassInfo() const { return StaticClassInfo(); }
+// The name is stored in the object's header line, not as a property.
+DEFINE_CLASS_INFO(TComponent, TPersistent)
 
 TComponent* TComponent::FindComponent(const std::string& name) const
 {

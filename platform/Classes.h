@@ -62,8 +62,7 @@ public:
     // Called by delete before any destructor runs: Destroying.
     virtual void BeforeDestruction();
 
-    const TClassInfo& ClassInfo() const override;
-    static const TClassInfo& StaticClassInfo();
+    DECLARE_CLASS_INFO();
 
 protected:
     // Sent to the owner (and its owner's components) when a component goes,

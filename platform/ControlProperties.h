@@ -1,5 +1,6 @@
-// The published-property descriptions that controls share. Each concrete
-// class lists the ones it publishes, in its own order.
+// The published-property descriptions that controls share besides their
+// bounds (which TControl publishes). Each concrete class lists the ones it
+// publishes, in its own order.
 #pragma once
 
 #include "Controls.h"
@@ -8,10 +9,6 @@
 #include <optional>
 
 namespace ControlProperties {
-TPropertyInfo Left();
-TPropertyInfo Top();
-TPropertyInfo Width();
-TPropertyInfo Height();
 TPropertyInfo Cursor();
 TPropertyInfo Align();
 TPropertyInfo Caption();

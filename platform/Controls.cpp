@@ -35,14 +35,19 @@ void TControl::SetParent(TWinControl* parent)
         parent->InsertControl(this);
 }
 
-void TControl::SetBounds(int left, int top, int width, int height)
+TControl::TBoundsChange TControl::StoreBounds(int left, int top, int width, int height)
 {
-    bool resized = width != FWidth || height != FHeight;
+    TBoundsChange change { left != FLeft || top != FTop, width != FWidth || height != FHeight };
     FLeft = left;
     FTop = top;
     FWidth = width;
     FHeight = height;
-    if (resized)
+    return change;
+}
+
+void TControl::SetBounds(int left, int top, int width, int height)
+{
+    if (StoreBounds(left, top, width, height).Resized)
         Resize();
     if (FParent && FAlign != TAlign::alNone)
         FParent->Realign();
@@ -117,15 +122,15 @@ void TControl::ScaleBy(int multiplier, int divider)
 
 void TControl::Invalidate() {}
 
-const TClassInfo& TControl::StaticClassInfo()
-{
-    // Controls publish nothing themselves: each concrete class publishes
-    // the properties it offers, in its own order.
-    static const TClassInfo info { "TControl", &TComponent::StaticClassInfo(), nullptr, {}, {}, {} };
-    return info;
-}
-
-const TClassInfo& TControl::ClassInfo() const { return StaticClassInfo(); }
+// Every control's layout starts with its bounds; each concrete class adds the
+// other properties it offers, in its own order.
+DEFINE_CLASS_INFO(TControl, TComponent,
+    .Properties = {
+        IntegerProperty("Left", &TControl::Left, &TControl::SetLeft),
+        IntegerProperty("Top", &TControl::Top, &TControl::SetTop),
+        IntegerProperty("Width", &TControl::Width, &TControl::SetWidth),
+        IntegerProperty("Height", &TControl::Height, &TControl::SetHeight),
+    })
 
 TWinControl::TWinControl(TComponent* owner)
     : TControl(owner)
@@ -237,16 +242,11 @@ void TWinControl::DestroyHandle()
 
 void TWinControl::SetBounds(int left, int top, int width, int height)
 {
-    bool resized = width != FWidth || height != FHeight;
-    bool moved = left != FLeft || top != FTop;
-    FLeft = left;
-    FTop = top;
-    FWidth = width;
-    FHeight = height;
-    if (FHandle && (resized || moved))
+    TBoundsChange change = StoreBounds(left, top, width, height);
+    if (FHandle && (change.Resized || change.Moved))
         WindowSystem().SetWindowBounds(FHandle, left, top, std::max(1, width), std::max(1, height));
     // Aligned children are in their new places before OnResize looks at them.
-    if (resized) {
+    if (change.Resized) {
         Realign();
         if (FHandle)
             Resize();
@@ -368,12 +368,7 @@ void TWinControl::ControlRemoving(TControl* control)
 
 void TWinControl::WindowConfigured(int left, int top, int width, int height)
 {
-    bool resized = width != FWidth || height != FHeight;
-    FLeft = left;
-    FTop = top;
-    FWidth = width;
-    FHeight = height;
-    if (resized) {
+    if (StoreBounds(left, top, width, height).Resized) {
         Realign();
         Resize();
     }
@@ -385,13 +380,7 @@ void TWinControl::WindowKeyDown(TVirtualKey key, TShiftState shift) { KeyDown(ke
 
 void TWinControl::WindowKeyUp(TVirtualKey key, TShiftState shift) { KeyUp(key, shift); }
 
-const TClassInfo& TWinControl::StaticClassInfo()
-{
-    static const TClassInfo info { "TWinControl", &TControl::StaticClassInfo(), nullptr, {}, {}, {} };
-    return info;
-}
-
-const TClassInfo& TWinControl::ClassInfo() const { return StaticClassInfo(); }
+DEFINE_CLASS_INFO(TWinControl, TControl)
 
 TCustomControl::TCustomControl(TComponent* owner)
     : TWinControl(owner)
@@ -415,10 +404,4 @@ void TCustomControl::PaintWindow()
     FCanvas.SetHandle(nullptr);
 }
 
-const TClassInfo& TCustomControl::StaticClassInfo()
-{
-    static const TClassInfo info { "TCustomControl", &TWinControl::StaticClassInfo(), nullptr, {}, {}, {} };
-    return info;
-}
-
-const TClassInfo& TCustomControl::ClassInfo() const { return StaticClassInfo(); }
+DEFINE_CLASS_INFO(TCustomControl, TWinControl)

@@ -56,8 +56,7 @@ public:
     virtual void ScaleBy(int multiplier, int divider);
     virtual void Invalidate();
 
-    const TClassInfo& ClassInfo() const override;
-    static const TClassInfo& StaticClassInfo();
+    DECLARE_CLASS_INFO();
 
 protected:
     // Called when the control's size has changed (and when its window first
@@ -66,6 +65,13 @@ protected:
     virtual void FontChanged();
     // The parent's font changed; a control that takes its parent's font follows.
     void ParentFontChanged();
+
+    struct TBoundsChange {
+        bool Moved;
+        bool Resized;
+    };
+    // Takes new bounds without acting on them and says what they changed.
+    TBoundsChange StoreBounds(int left, int top, int width, int height);
 
     int FLeft = 0;
     int FTop = 0;
@@ -120,8 +126,7 @@ public:
     // Hands a key to the control as if it had been pressed while it had the focus.
     void PerformKeyDown(TVirtualKey& key, TShiftState shift) { KeyDown(key, shift); }
 
-    const TClassInfo& ClassInfo() const override;
-    static const TClassInfo& StaticClassInfo();
+    DECLARE_CLASS_INFO();
 
 protected:
     virtual void CreateHandle();
@@ -169,8 +174,7 @@ public:
 
     TCanvas& Canvas() { return FCanvas; }
 
-    const TClassInfo& ClassInfo() const override;
-    static const TClassInfo& StaticClassInfo();
+    DECLARE_CLASS_INFO();
 
 protected:
     virtual void Paint();

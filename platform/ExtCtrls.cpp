@@ -80,13 +80,7 @@ void TCustomPanel::Paint()
     canvas.TextOut(x, y, Caption());
 }
 
-const TClassInfo& TCustomPanel::StaticClassInfo()
-{
-    static const TClassInfo info { "TCustomPanel", &TCustomControl::StaticClassInfo(), nullptr, {}, {}, {} };
-    return info;
-}
-
-const TClassInfo& TCustomPanel::ClassInfo() const { return StaticClassInfo(); }
+DEFINE_CLASS_INFO(TCustomPanel, TCustomControl)
 
 TPanel::TPanel(TComponent* owner)
     : TCustomPanel(owner)
@@ -98,58 +92,28 @@ namespace {
 // (class registration) can ask for TPanel's description before this unit's
 // globals are constructed.
 std::vector<std::string> BevelNames() { return { "bvNone", "bvLowered", "bvRaised", "bvSpace" }; }
+std::vector<std::string> AlignmentNames() { return { "taLeftJustify", "taRightJustify", "taCenter" }; }
+namespace P = ControlProperties;
 }
 
-const TClassInfo& TPanel::StaticClassInfo()
-{
-    static const TClassInfo info = [] {
-        namespace P = ControlProperties;
-        TClassInfo c;
-        c.Name = "TPanel";
-        c.Parent = &TCustomPanel::StaticClassInfo();
-        c.Create = [](TComponent* owner) -> TComponent* { return new TPanel(owner); };
-        c.Properties = {
-            P::Left(),
-            P::Top(),
-            P::Width(),
-            P::Height(),
-            P::Cursor(),
-            P::Align(),
-            EnumProperty<TCustomPanel, TAlignment>(
-                "Alignment", { "taLeftJustify", "taRightJustify", "taCenter" },
-                [](const TCustomPanel& p) { return p.Alignment(); },
-                [](TCustomPanel& p, TAlignment v) { p.SetAlignment(v); }, TAlignment::taCenter),
-            EnumProperty<TCustomPanel, TBevelCut>(
-                "BevelInner", BevelNames(), [](const TCustomPanel& p) { return p.BevelInner(); },
-                [](TCustomPanel& p, TBevelCut v) { p.SetBevelInner(v); }, TBevelCut::bvNone),
-            EnumProperty<TCustomPanel, TBevelCut>(
-                "BevelOuter", BevelNames(), [](const TCustomPanel& p) { return p.BevelOuter(); },
-                [](TCustomPanel& p, TBevelCut v) { p.SetBevelOuter(v); }, TBevelCut::bvRaised),
-            [] {
-                TPropertyInfo width = IntegerProperty<TCustomPanel>(
-                    "BevelWidth", [](const TCustomPanel& p) { return p.BevelWidth(); },
-                    [](TCustomPanel& p, std::int64_t v) { p.SetBevelWidth(static_cast<int>(v)); }, 1);
-                width.MinValue = 1;
-                width.MaxValue = 64;
-                return width;
-            }(),
-            P::Caption(),
-            P::Color(clBtnFace),
-            P::Font([](const TControl& p) { return !p.ParentFont(); }),
-            P::ParentFont(),
-            P::TabOrder(),
-            P::Visible(true),
-            P::OnResize(),
-        };
-        return c;
-    }();
-    return info;
-}
-
-const TClassInfo& TPanel::ClassInfo() const { return StaticClassInfo(); }
+DEFINE_CLASS_INFO(TPanel, TCustomPanel,
+    .Create = CreateComponent<TPanel>,
+    .Properties = {
+        P::Cursor(),
+        P::Align(),
+        EnumProperty("Alignment", AlignmentNames(), &TPanel::Alignment, &TPanel::SetAlignment, TAlignment::taCenter),
+        EnumProperty("BevelInner", BevelNames(), &TPanel::BevelInner, &TPanel::SetBevelInner, TBevelCut::bvNone),
+        EnumProperty("BevelOuter", BevelNames(), &TPanel::BevelOuter, &TPanel::SetBevelOuter, TBevelCut::bvRaised),
+        IntegerProperty("BevelWidth", &TPanel::BevelWidth, &TPanel::SetBevelWidth, { .Default = 1, .MinValue = 1, .MaxValue = 64 }),
+        P::Caption(),
+        P::Color(clBtnFace),
+        P::Font([](const TControl& p) { return !p.ParentFont(); }),
+        P::ParentFont(),
+        P::TabOrder(),
+        P::Visible(true),
+        P::OnResize(),
+    })
 
 namespace {
-struct TTPanelRegistration {
-    TTPanelRegistration() { RegisterClass(TPanel::StaticClassInfo()); }
-} TPanelRegistration;
+const TClassRegistration PanelRegistration(TPanel::StaticClassInfo());
 }

@@ -18,8 +18,7 @@ public:
     TAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TAlignment alignment);
 
-    const TClassInfo& ClassInfo() const override;
-    static const TClassInfo& StaticClassInfo();
+    DECLARE_CLASS_INFO();
 
 protected:
     // The standard face: bevel frames, the background in Color, and the
@@ -39,6 +38,5 @@ class TPanel : public TCustomPanel {
 public:
     explicit TPanel(TComponent* owner);
 
-    const TClassInfo& ClassInfo() const override;
-    static const TClassInfo& StaticClassInfo();
+    DECLARE_CLASS_INFO();
 };

@@ -156,51 +156,26 @@ void TForm::ControlRemoving(TControl* control)
     TWinControl::ControlRemoving(control);
 }
 
-const TClassInfo& TForm::StaticClassInfo()
-{
-    static const TClassInfo info = [] {
-        namespace P = ControlProperties;
-        TClassInfo c;
-        c.Name = "TForm";
-        c.Parent = &TWinControl::StaticClassInfo();
-        c.Create = [](TComponent* owner) -> TComponent* { return new TForm(owner); };
-        c.Properties = {
-            P::Left(),
-            P::Top(),
-            P::Width(),
-            P::Height(),
-            P::Caption(),
-            P::Color(std::nullopt),
-            P::Font([](const TControl&) { return true; }),
-            BooleanProperty<TForm>(
-                "KeyPreview", [](const TForm& f) { return f.KeyPreview(); }, [](TForm& f, bool v) { f.SetKeyPreview(v); },
-                false),
-            BooleanProperty<TForm>(
-                "OldCreateOrder", [](const TForm& f) { return f.OldCreateOrder(); },
-                [](TForm& f, bool v) { f.SetOldCreateOrder(v); }),
-            [] {
-                TPropertyInfo ppi = IntegerProperty<TForm>(
-                    "PixelsPerInch", [](const TForm& f) { return f.PixelsPerInch(); },
-                    [](TForm& f, std::int64_t v) { f.SetPixelsPerInch(static_cast<int>(v)); });
-                ppi.MinValue = 1;
-                ppi.MaxValue = 4800;
-                return ppi;
-            }(),
-            IntegerProperty<TForm>(
-                "TextHeight", [](const TForm& f) { return f.TextHeight(); },
-                [](TForm& f, std::int64_t v) { f.SetTextHeight(static_cast<int>(v)); }),
-            P::OnResize(),
-            EventProperty<TForm, TNotifyEvent>("OnCreate", [](TForm& f) -> TNotifyEvent& { return f.OnCreate; }),
-            EventProperty<TForm, TNotifyEvent>("OnDestroy", [](TForm& f) -> TNotifyEvent& { return f.OnDestroy; }),
-            EventProperty<TForm, TKeyEvent>("OnKeyDown", [](TForm& f) -> TKeyEvent& { return f.OnKeyDown; }),
-            EventProperty<TForm, TNotifyEvent>("OnShow", [](TForm& f) -> TNotifyEvent& { return f.OnShow; }),
-        };
-        return c;
-    }();
-    return info;
+namespace {
+namespace P = ControlProperties;
 }
 
-const TClassInfo& TForm::ClassInfo() const { return StaticClassInfo(); }
+DEFINE_CLASS_INFO(TForm, TWinControl,
+    .Create = CreateComponent<TForm>,
+    .Properties = {
+        P::Caption(),
+        P::Color(std::nullopt),
+        P::Font([](const TControl&) { return true; }),
+        BooleanProperty("KeyPreview", &TForm::KeyPreview, &TForm::SetKeyPreview, false),
+        BooleanProperty("OldCreateOrder", &TForm::OldCreateOrder, &TForm::SetOldCreateOrder),
+        IntegerProperty("PixelsPerInch", &TForm::PixelsPerInch, &TForm::SetPixelsPerInch, { .MinValue = 1, .MaxValue = 4800 }),
+        IntegerProperty("TextHeight", &TForm::TextHeight, &TForm::SetTextHeight),
+        P::OnResize(),
+        EventProperty("OnCreate", &TForm::OnCreate),
+        EventProperty("OnDestroy", &TForm::OnDestroy),
+        EventProperty("OnKeyDown", &TForm::FOnKeyDown),
+        EventProperty("OnShow", &TForm::OnShow),
+    })
 
 TApplication::TApplication(TComponent* owner)
     : TComponent(owner)
@@ -318,13 +293,7 @@ void TApplication::Notification(TComponent* component, bool removing)
         FMainForm = nullptr;
 }
 
-const TClassInfo& TApplication::StaticClassInfo()
-{
-    static const TClassInfo info { "TApplication", &TComponent::StaticClassInfo(), nullptr, {}, {}, {} };
-    return info;
-}
-
-const TClassInfo& TApplication::ClassInfo() const { return StaticClassInfo(); }
+DEFINE_CLASS_INFO(TApplication, TComponent)
 
 namespace {
 // The application object lives from before main to after it, like the
@@ -343,7 +312,5 @@ TApplication* Application = nullptr;
 static TApplicationLifetime ApplicationLifetime;
 
 namespace {
-struct TTFormRegistration {
-    TTFormRegistration() { RegisterClass(TForm::StaticClassInfo()); }
-} TFormRegistration;
+const TClassRegistration FormRegistration(TForm::StaticClassInfo());
 }

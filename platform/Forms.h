@@ -46,8 +46,7 @@ public:
     // The icon every form shows; a program sets it once at start-up.
     static void SetApplicationIcon(const TIconImage& icon);
 
-    const TClassInfo& ClassInfo() const override;
-    static const TClassInfo& StaticClassInfo();
+    DECLARE_CLASS_INFO();
 
 protected:
     bool IsTopLevel() const override { return true; }
@@ -123,8 +122,7 @@ public:
     TIdleEvent OnIdle;
     TExceptionEvent OnException;
 
-    const TClassInfo& ClassInfo() const override;
-    static const TClassInfo& StaticClassInfo();
+    DECLARE_CLASS_INFO();
 
 protected:
     void Notification(TComponent* component, bool removing) override;

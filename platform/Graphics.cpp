@@ -62,21 +62,9 @@ void TFont::Changed()
         OnChange();
 }
 
-void TFont::SetName(const std::string& name)
-{
-    if (name != FName) {
-        FName = name;
-        Changed();
-    }
-}
+void TFont::SetName(const std::string& name) { SetAttribute(FName, name); }
 
-void TFont::SetHeight(int height)
-{
-    if (height != FHeight) {
-        FHeight = height;
-        Changed();
-    }
-}
+void TFont::SetHeight(int height) { SetAttribute(FHeight, height); }
 
 int TFont::Size() const
 {
@@ -86,26 +74,17 @@ int TFont::Size() const
 
 void TFont::SetSize(int points) { SetHeight(-(points * FPixelsPerInch + 36) / 72); }
 
-void TFont::SetColor(TColor color)
-{
-    if (color != FColor) {
-        FColor = color;
-        Changed();
-    }
-}
+void TFont::SetColor(TColor color) { SetAttribute(FColor, color); }
 
-void TFont::SetCharset(std::int32_t charset)
-{
-    if (charset != FCharset) {
-        FCharset = charset;
-        Changed();
-    }
-}
+void TFont::SetCharset(std::int32_t charset) { SetAttribute(FCharset, charset); }
 
-void TFont::SetStyle(TFontStyles style)
+void TFont::SetStyle(TFontStyles style) { SetAttribute(FStyle, style); }
+
+template <class T>
+void TFont::SetAttribute(T& attribute, const T& value)
 {
-    if (style != FStyle) {
-        FStyle = style;
+    if (value != attribute) {
+        attribute = value;
         Changed();
     }
 }
@@ -167,45 +146,16 @@ TBackendFont* TFont::Handle() const
     return FHandle;
 }
 
-const TClassInfo& TFont::StaticClassInfo()
-{
-    static const TClassInfo info = [] {
-        TClassInfo c;
-        c.Name = "TFont";
-        c.Parent = &TPersistent::StaticClassInfo();
-        TPropertyInfo charset = IntegerProperty<TFont>(
-            "Charset", [](const TFont& f) { return f.Charset(); },
-            [](TFont& f, std::int64_t v) { f.SetCharset(static_cast<std::int32_t>(v)); });
-        charset.MinValue = 0;
-        charset.MaxValue = 255;
-        charset.Idents = CharsetIdents();
-        c.Properties.push_back(charset);
-        TPropertyInfo color = IntegerProperty<TFont>(
-            "Color", [](const TFont& f) { return f.Color(); },
-            [](TFont& f, std::int64_t v) { f.SetColor(static_cast<TColor>(v)); });
-        color.Idents = ColorIdents();
-        c.Properties.push_back(color);
-        TPropertyInfo height = IntegerProperty<TFont>(
-            "Height", [](const TFont& f) { return f.Height(); },
-            [](TFont& f, std::int64_t v) { f.SetHeight(static_cast<int>(v)); });
-        height.MinValue = -4096;
-        height.MaxValue = 4096;
-        c.Properties.push_back(height);
-        c.Properties.push_back(StringProperty<TFont>(
-            "Name", [](const TFont& f) { return f.Name(); }, [](TFont& f, const std::string& v) { f.SetName(v); }));
-        TPropertyInfo style = SetProperty<TFont>(
-            "Style", { "fsBold", "fsItalic", "fsUnderline", "fsStrikeOut" },
-            [](const TFont& f) { return f.Style(); },
-            [](TFont& f, std::int64_t v) { f.SetStyle(static_cast<TFontStyles>(v)); });
-        // A font always records its style, [] included.
-        style.Stored = [](const TPersistent&) { return true; };
-        c.Properties.push_back(style);
-        return c;
-    }();
-    return info;
-}
-
-const TClassInfo& TFont::ClassInfo() const { return StaticClassInfo(); }
+DEFINE_CLASS_INFO(TFont, TPersistent,
+    .Properties = {
+        IntegerProperty("Charset", &TFont::Charset, &TFont::SetCharset,
+            { .MinValue = 0, .MaxValue = 255, .Idents = CharsetIdents() }),
+        IntegerProperty("Color", &TFont::Color, &TFont::SetColor, { .Idents = ColorIdents() }),
+        IntegerProperty("Height", &TFont::Height, &TFont::SetHeight, { .MinValue = -4096, .MaxValue = 4096 }),
+        StringProperty("Name", &TFont::Name, &TFont::SetName),
+        // Having no default, the style is always written, [] included.
+        SetProperty("Style", { "fsBold", "fsItalic", "fsUnderline", "fsStrikeOut" }, &TFont::Style, &TFont::SetStyle),
+    })
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
 {

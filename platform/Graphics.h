@@ -90,11 +90,13 @@ public:
     // parent's font follow it).
     std::function<void()> OnChange;
 
-    const TClassInfo& ClassInfo() const override;
-    static const TClassInfo& StaticClassInfo();
+    DECLARE_CLASS_INFO();
 
 private:
     void Changed();
+    // Stores a new value of one attribute; a change is reported.
+    template <class T>
+    void SetAttribute(T& attribute, const T& value);
 
     std::string FName = "MS Sans Serif";
     int FHeight = -11;

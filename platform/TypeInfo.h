@@ -8,6 +8,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -84,12 +87,12 @@ struct TClassInfo {
     std::string Name;
     const TClassInfo* Parent = nullptr;
     // Creates an instance owned by owner; empty for abstract classes.
-    std::function<TComponent*(TComponent* owner)> Create;
+    std::function<TComponent*(TComponent* owner)> Create {};
     // Published in declaration order; an entry named like an inherited one
     // replaces it in place (a changed default, say).
-    std::vector<TPropertyInfo> Properties;
-    std::vector<TPublishedMethod> Methods;
-    std::vector<TPublishedField> Fields;
+    std::vector<TPropertyInfo> Properties {};
+    std::vector<TPublishedMethod> Methods {};
+    std::vector<TPublishedField> Fields {};
 
     bool InheritsFrom(const TClassInfo& other) const;
     // All published properties, inherited ones first, overrides in place.
@@ -104,23 +107,80 @@ struct TClassInfo {
 void RegisterClass(const TClassInfo& info);
 const TClassInfo* FindClass(const std::string& name);
 
-// Builders for the common property shapes. C is the class that publishes the property.
-template <class C>
-TPropertyInfo IntegerProperty(std::string name, std::function<std::int64_t(const C&)> get,
-    std::function<void(C&, std::int64_t)> set, std::optional<std::int64_t> defaultValue = std::nullopt)
+// Builders for the common property shapes, one line a property. A property
+// is read and written through member functions (&TPanel::BevelWidth,
+// &TPanel::SetBevelWidth) or straight through a field (&TOpenGlPanel::WireFrame).
+namespace detail {
+template <class Member>
+struct TMemberOf;
+template <class C, class T>
+struct TMemberOf<T C::*> {
+    using Class = C;
+};
+template <class Member>
+using TClassOf = typename TMemberOf<Member>::Class;
+
+template <class Get>
+using TValueOf = std::remove_cvref_t<std::invoke_result_t<Get, const TClassOf<Get>&>>;
+
+template <class Set>
+struct TSetterValue {
+    using Type = std::remove_cvref_t<decltype(std::declval<TClassOf<Set>&>().*std::declval<Set>())>;
+};
+template <class C, class R, class Value>
+struct TSetterValue<R (C::*)(Value)> {
+    using Type = std::remove_cvref_t<Value>;
+};
+
+template <class Get>
+decltype(auto) Read(Get get, const TPersistent& object)
+{
+    return std::invoke(get, static_cast<const TClassOf<Get>&>(object));
+}
+
+template <class Set, class Value>
+void Write(Set set, TPersistent& object, const Value& value)
+{
+    auto& target = static_cast<TClassOf<Set>&>(object);
+    auto converted = static_cast<typename TSetterValue<Set>::Type>(value);
+    if constexpr (std::is_member_object_pointer_v<Set>)
+        target.*set = std::move(converted);
+    else
+        (target.*set)(std::move(converted));
+}
+
+template <class Get, class Set>
+void SetOrdinalAccess(TPropertyInfo& info, Get get, Set set)
+{
+    info.GetOrdinal = [get](const TPersistent& o) { return static_cast<std::int64_t>(Read(get, o)); };
+    info.SetOrdinal = [set](TPersistent& o, std::int64_t v) { Write(set, o, v); };
+}
+}
+
+// What an integer property may declare besides its accessors.
+struct TIntegerOptions {
+    std::optional<std::int64_t> Default {};
+    std::int64_t MinValue = INT32_MIN;
+    std::int64_t MaxValue = INT32_MAX;
+    std::vector<TIntegerIdent> Idents {};
+};
+
+template <class Get, class Set>
+TPropertyInfo IntegerProperty(std::string name, Get get, Set set, TIntegerOptions options = {})
 {
     TPropertyInfo info;
     info.Name = std::move(name);
     info.Kind = TPropertyKind::Integer;
-    info.Default = defaultValue;
-    info.GetOrdinal = [get](const TPersistent& o) { return get(static_cast<const C&>(o)); };
-    info.SetOrdinal = [set](TPersistent& o, std::int64_t v) { set(static_cast<C&>(o), v); };
+    info.MinValue = options.MinValue;
+    info.MaxValue = options.MaxValue;
+    info.Idents = std::move(options.Idents);
+    info.Default = options.Default;
+    detail::SetOrdinalAccess(info, get, set);
     return info;
 }
 
-template <class C>
-TPropertyInfo BooleanProperty(std::string name, std::function<bool(const C&)> get, std::function<void(C&, bool)> set,
-    std::optional<bool> defaultValue = std::nullopt)
+template <class Get, class Set>
+TPropertyInfo BooleanProperty(std::string name, Get get, Set set, std::optional<bool> defaultValue = std::nullopt)
 {
     TPropertyInfo info;
     info.Name = std::move(name);
@@ -130,14 +190,22 @@ TPropertyInfo BooleanProperty(std::string name, std::function<bool(const C&)> ge
     info.MaxValue = 1;
     if (defaultValue)
         info.Default = *defaultValue ? 1 : 0;
-    info.GetOrdinal = [get](const TPersistent& o) { return get(static_cast<const C&>(o)) ? 1 : 0; };
-    info.SetOrdinal = [set](TPersistent& o, std::int64_t v) { set(static_cast<C&>(o), v != 0); };
+    info.GetOrdinal = [get](const TPersistent& o) -> std::int64_t { return detail::Read(get, o) ? 1 : 0; };
+    info.SetOrdinal = [set](TPersistent& o, std::int64_t v) { detail::Write(set, o, v != 0); };
     return info;
 }
 
-template <class C, class E>
-TPropertyInfo EnumProperty(std::string name, std::vector<std::string> names, std::function<E(const C&)> get,
-    std::function<void(C&, E)> set, std::optional<E> defaultValue = std::nullopt)
+// A boolean stored in a field, read and written as it stands.
+template <class C>
+TPropertyInfo BooleanProperty(std::string name, bool C::*field)
+{
+    return BooleanProperty(std::move(name), field, field);
+}
+
+// names[n] is the name of the enumeration's value n.
+template <class Get, class Set>
+TPropertyInfo EnumProperty(std::string name, std::vector<std::string> names, Get get, Set set,
+    std::optional<detail::TValueOf<Get>> defaultValue = std::nullopt)
 {
     TPropertyInfo info;
     info.Name = std::move(name);
@@ -147,29 +215,26 @@ TPropertyInfo EnumProperty(std::string name, std::vector<std::string> names, std
     info.ValueNames = std::move(names);
     if (defaultValue)
         info.Default = static_cast<std::int64_t>(*defaultValue);
-    info.GetOrdinal = [get](const TPersistent& o) { return static_cast<std::int64_t>(get(static_cast<const C&>(o))); };
-    info.SetOrdinal = [set](TPersistent& o, std::int64_t v) { set(static_cast<C&>(o), static_cast<E>(v)); };
+    detail::SetOrdinalAccess(info, get, set);
     return info;
 }
 
-template <class C>
-TPropertyInfo StringProperty(std::string name, std::function<std::string(const C&)> get,
-    std::function<void(C&, const std::string&)> set)
+template <class Get, class Set>
+TPropertyInfo StringProperty(std::string name, Get get, Set set)
 {
     TPropertyInfo info;
     info.Name = std::move(name);
     info.Kind = TPropertyKind::String;
-    info.GetString = [get](const TPersistent& o) { return get(static_cast<const C&>(o)); };
-    info.SetString = [set](TPersistent& o, const std::string& v) { set(static_cast<C&>(o), v); };
+    info.GetString = [get](const TPersistent& o) { return std::string(detail::Read(get, o)); };
+    info.SetString = [set](TPersistent& o, const std::string& v) { detail::Write(set, o, v); };
     // An empty string is the implied default of every string property.
-    info.Stored = [get](const TPersistent& o) { return !get(static_cast<const C&>(o)).empty(); };
+    info.Stored = [get](const TPersistent& o) { return !std::string_view(detail::Read(get, o)).empty(); };
     return info;
 }
 
 // A set property: bit n of the ordinal stands for names[n].
-template <class C>
-TPropertyInfo SetProperty(std::string name, std::vector<std::string> names,
-    std::function<std::int64_t(const C&)> get, std::function<void(C&, std::int64_t)> set)
+template <class Get, class Set>
+TPropertyInfo SetProperty(std::string name, std::vector<std::string> names, Get get, Set set)
 {
     TPropertyInfo info;
     info.Name = std::move(name);
@@ -177,8 +242,7 @@ TPropertyInfo SetProperty(std::string name, std::vector<std::string> names,
     info.MinValue = 0;
     info.MaxValue = (std::int64_t { 1 } << names.size()) - 1;
     info.ValueNames = std::move(names);
-    info.GetOrdinal = [get](const TPersistent& o) { return get(static_cast<const C&>(o)); };
-    info.SetOrdinal = [set](TPersistent& o, std::int64_t v) { set(static_cast<C&>(o), v); };
+    detail::SetOrdinalAccess(info, get, set);
     return info;
 }
 
@@ -193,16 +257,16 @@ template <>
 constexpr TEventKind EventKindFor<TIdleEvent>() { return TEventKind::Idle; }
 }
 
-// An event property stored in the member `field` of C (a plain field or a reference to one).
+// An event property stored in the field `field` of C.
 template <class C, class Event>
-TPropertyInfo EventProperty(std::string name, std::function<Event&(C&)> field)
+TPropertyInfo EventProperty(std::string name, Event C::*field)
 {
     TPropertyInfo info;
     info.Name = std::move(name);
     info.Kind = TPropertyKind::Event;
     info.EventKind = detail::EventKindFor<Event>();
     info.GetEvent = [field](const TPersistent& o) {
-        const Event& e = field(const_cast<C&>(static_cast<const C&>(o)));
+        const Event& e = static_cast<const C&>(o).*field;
         TAnyEvent any;
         if (e) {
             any.Object = e.Object();
@@ -211,25 +275,26 @@ TPropertyInfo EventProperty(std::string name, std::function<Event&(C&)> field)
         return any;
     };
     info.SetEvent = [field](TPersistent& o, const TAnyEvent& any) {
-        Event& e = field(static_cast<C&>(o));
+        Event& e = static_cast<C&>(o).*field;
         if (!any.Assigned()) {
             e = Event();
             return;
         }
         e = Event(any.Object, std::get<typename Event::TMethod>(*any.Method));
     };
-    info.Stored = [field](const TPersistent& o) { return static_cast<bool>(field(const_cast<C&>(static_cast<const C&>(o)))); };
+    info.Stored = [field](const TPersistent& o) { return static_cast<bool>(static_cast<const C&>(o).*field); };
     return info;
 }
 
-template <class C>
-TPropertyInfo ObjectProperty(std::string name, std::function<TPersistent*(C&)> get,
-    std::function<bool(const C&)> stored = nullptr)
+// A sub-object (Font) whose own properties are written as Font.Name and so
+// on, whenever stored says so (always, without it).
+template <class C, class T>
+TPropertyInfo ObjectProperty(std::string name, T& (C::*get)(), std::function<bool(const C&)> stored = nullptr)
 {
     TPropertyInfo info;
     info.Name = std::move(name);
     info.Kind = TPropertyKind::Object;
-    info.GetObject = [get](TPersistent& o) { return get(static_cast<C&>(o)); };
+    info.GetObject = [get](TPersistent& o) -> TPersistent* { return &(static_cast<C&>(o).*get)(); };
     if (stored)
         info.Stored = [stored](const TPersistent& o) { return stored(static_cast<const C&>(o)); };
     return info;
@@ -241,3 +306,42 @@ TPublishedMethod PublishedMethod(std::string name, void (C::*method)(Args...))
 {
     return TPublishedMethod { std::move(name), TAnyMethod(static_cast<void (TObject::*)(Args...)>(method)) };
 }
+
+// A published field of form class Form, filled in with the child of the same
+// class (or a derived one) that a layout names.
+template <class Form, class Field>
+TPublishedField PublishedField(std::string name, Field* Form::*field)
+{
+    auto set = [field](TComponent& owner, TComponent* value) { static_cast<Form&>(owner).*field = static_cast<Field*>(value); };
+    return TPublishedField { std::move(name), &Field::StaticClassInfo(), set };
+}
+
+// How a layout creates a component of class C (TClassInfo::Create).
+template <class C>
+TComponent* CreateComponent(TComponent* owner)
+{
+    return new C(owner);
+}
+
+// Registers a class with the layout reader when the program starts.
+struct TClassRegistration {
+    explicit TClassRegistration(const TClassInfo& info) { RegisterClass(info); }
+};
+
+// In a class's declaration: StaticClassInfo describes the class itself,
+// ClassInfo the most derived class of an object.
+#define DECLARE_CLASS_INFO() \
+    const TClassInfo& ClassInfo() const override { return StaticClassInfo(); } \
+    static const TClassInfo& StaticClassInfo()
+
+// Defines Class::StaticClassInfo: a class derived from ParentClass, with
+// whatever it publishes following as TClassInfo members in their order
+// (.Create, .Properties, .Methods, .Fields).
+#define DEFINE_CLASS_INFO(Class, ParentClass, ...) \
+    const TClassInfo& Class::StaticClassInfo() \
+    { \
+        static const TClassInfo info { \
+            .Name = #Class, .Parent = &ParentClass::StaticClassInfo() __VA_OPT__(, ) __VA_ARGS__ \
+        }; \
+        return info; \
+    }

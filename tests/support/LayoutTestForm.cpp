@@ -33,35 +33,18 @@ void TLayoutTestForm::AppIdle(TObject* sender, bool& done)
 
 void TLayoutTestForm::Hidden(TObject* sender) { LastSender = sender; }
 
-const TClassInfo& TLayoutTestForm::StaticClassInfo()
-{
-    static const TClassInfo info = [] {
-        TClassInfo c;
-        c.Name = "TLayoutTestForm";
-        c.Parent = &TForm::StaticClassInfo();
-        c.Create = [](TComponent* owner) -> TComponent* { return new TLayoutTestForm(owner); };
-        c.Methods = {
-            PublishedMethod("FormShow", &TLayoutTestForm::FormShow),
-            PublishedMethod("PanelDraw", &TLayoutTestForm::PanelDraw),
-            PublishedMethod("PanelKeyDown", &TLayoutTestForm::PanelKeyDown),
-            PublishedMethod("AppIdle", &TLayoutTestForm::AppIdle),
-        };
-        c.Fields = {
-            { "OpenGlPanel1", &TOpenGlPanel::StaticClassInfo(),
-                [](TComponent& form, TComponent* value) {
-                    static_cast<TLayoutTestForm&>(form).OpenGlPanel1 = static_cast<TOpenGlPanel*>(value);
-                } },
-            { "Panel1", &TPanel::StaticClassInfo(),
-                [](TComponent& form, TComponent* value) {
-                    static_cast<TLayoutTestForm&>(form).Panel1 = static_cast<TPanel*>(value);
-                } },
-        };
-        return c;
-    }();
-    return info;
-}
-
-const TClassInfo& TLayoutTestForm::ClassInfo() const { return StaticClassInfo(); }
+DEFINE_CLASS_INFO(TLayoutTestForm, TForm,
+    .Create = CreateComponent<TLayoutTestForm>,
+    .Methods = {
+        PublishedMethod("FormShow", &TLayoutTestForm::FormShow),
+        PublishedMethod("PanelDraw", &TLayoutTestForm::PanelDraw),
+        PublishedMethod("PanelKeyDown", &TLayoutTestForm::PanelKeyDown),
+        PublishedMethod("AppIdle", &TLayoutTestForm::AppIdle),
+    },
+    .Fields = {
+        PublishedField("OpenGlPanel1", &TLayoutTestForm::OpenGlPanel1),
+        PublishedField("Panel1", &TLayoutTestForm::Panel1),
+    })
 
 TLayoutProbe::TLayoutProbe(TComponent* owner)
     : TPanel(owner)
@@ -81,27 +64,12 @@ void TLayoutProbe::Loaded()
     ReadingAtLoaded = HasState(TComponentStateFlag::Reading);
 }
 
-const TClassInfo& TLayoutProbe::StaticClassInfo()
-{
-    static const TClassInfo info = [] {
-        TClassInfo c;
-        c.Name = "TLayoutProbe";
-        c.Parent = &TPanel::StaticClassInfo();
-        c.Create = [](TComponent* owner) -> TComponent* { return new TLayoutProbe(owner); };
-        c.Properties = {
-            IntegerProperty<TLayoutProbe>(
-                "Probe", [](const TLayoutProbe& p) { return p.Probe; },
-                [](TLayoutProbe& p, std::int64_t v) { p.SetProbe(v); }),
-        };
-        return c;
-    }();
-    return info;
-}
-
-const TClassInfo& TLayoutProbe::ClassInfo() const { return StaticClassInfo(); }
+DEFINE_CLASS_INFO(TLayoutProbe, TPanel,
+    .Create = CreateComponent<TLayoutProbe>,
+    .Properties = {
+        IntegerProperty("Probe", &TLayoutProbe::Probe, &TLayoutProbe::SetProbe),
+    })
 
 namespace {
-struct TLayoutProbeRegistration {
-    TLayoutProbeRegistration() { RegisterClass(TLayoutProbe::StaticClassInfo()); }
-} LayoutProbeRegistration;
+const TClassRegistration LayoutProbeRegistration(TLayoutProbe::StaticClassInfo());
 }

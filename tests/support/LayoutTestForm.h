@@ -33,8 +33,7 @@ public:
     std::vector<std::string>* Journal = nullptr;
     std::uint16_t LastKey = 0;
 
-    const TClassInfo& ClassInfo() const override;
-    static const TClassInfo& StaticClassInfo();
+    DECLARE_CLASS_INFO();
 
 private:
     void Notify(const char* handler, TObject* sender);
@@ -54,6 +53,5 @@ public:
     void SetProbe(std::int64_t value);
     void Loaded() override;
 
-    const TClassInfo& ClassInfo() const override;
-    static const TClassInfo& StaticClassInfo();
+    DECLARE_CLASS_INFO();
 };
