@@ -127,6 +127,10 @@ DEFINE_CLASS_INFO(TOpenGlBasePanel, TPanel,
         EventProperty("glDraw", &TOpenGlBasePanel::glDraw),
         EventProperty("FullScreen", &TOpenGlBasePanel::FullScreen),
         EventProperty("Onkeydown", &TOpenGlBasePanel::FOnKeyDown),
+        EventProperty("OnMouseDown", &TOpenGlBasePanel::FOnMouseDown),
+        EventProperty("OnMouseUp", &TOpenGlBasePanel::FOnMouseUp),
+        EventProperty("OnMouseMove", &TOpenGlBasePanel::FOnMouseMove),
+        EventProperty("OnMouseWheel", &TOpenGlBasePanel::FOnMouseWheel),
     })
 
 TOpenGlPanel::TOpenGlPanel(TComponent* owner)

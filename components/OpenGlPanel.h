@@ -17,6 +17,13 @@ public:
     // The key-down event inherited from the windowed control, under the name
     // layouts store it by.
     TKeyEvent& Onkeydown = FOnKeyDown;
+    // The mouse events inherited from the windowed control. Between a press
+    // and its release the panel has the pointer captured: a drag that leaves
+    // it goes on reporting, in panel pixels.
+    TMouseEvent& OnMouseDown = FOnMouseDown;
+    TMouseEvent& OnMouseUp = FOnMouseUp;
+    TMouseMoveEvent& OnMouseMove = FOnMouseMove;
+    TMouseWheelEvent& OnMouseWheel = FOnMouseWheel;
 
     // Claims a pixel format and a rendering context for the panel's window,
     // sets the fixed GL state and the projection, and takes over the

@@ -380,6 +380,49 @@ void TWinControl::WindowKeyDown(TVirtualKey key, TShiftState shift) { KeyDown(ke
 
 void TWinControl::WindowKeyUp(TVirtualKey key, TShiftState shift) { KeyUp(key, shift); }
 
+void TWinControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    FOnMouseDown(this, button, shift, x, y);
+}
+
+void TWinControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    FOnMouseUp(this, button, shift, x, y);
+}
+
+void TWinControl::MouseMove(TShiftState shift, int x, int y) { FOnMouseMove(this, shift, x, y); }
+
+bool TWinControl::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
+{
+    bool handled = false;
+    FOnMouseWheel(this, shift, wheelDelta, mousePos, handled);
+    return handled;
+}
+
+void TWinControl::WindowMouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    // Held until the button is up, so a drag that leaves the control goes on
+    // reporting to it. Taken before the handler runs: it may destroy us.
+    if (FHandle)
+        WindowSystem().SetCapture(FHandle);
+    MouseDown(button, shift, x, y);
+}
+
+void TWinControl::WindowMouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    TWindowSystem& ws = WindowSystem();
+    if (FHandle && ws.GetCapture() == FHandle)
+        ws.ReleaseCapture();
+    MouseUp(button, shift, x, y);
+}
+
+void TWinControl::WindowMouseMove(TShiftState shift, int x, int y) { MouseMove(shift, x, y); }
+
+void TWinControl::WindowMouseWheel(int delta, TShiftState shift, int x, int y)
+{
+    DoMouseWheel(shift, delta, TPoint { x, y });
+}
+
 DEFINE_CLASS_INFO(TWinControl, TControl)
 
 TCustomControl::TCustomControl(TComponent* owner)

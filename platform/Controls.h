@@ -142,12 +142,28 @@ protected:
     TKeyEvent FOnKeyDown;
     TKeyEvent FOnKeyUp;
 
+    // Mouse: raise the stored events, which a subclass publishes if it
+    // offers them. DoMouseWheel returns Handled; a turn nobody handles goes
+    // no further.
+    virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseMove(TShiftState shift, int x, int y);
+    virtual bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos);
+    TMouseEvent FOnMouseDown;
+    TMouseEvent FOnMouseUp;
+    TMouseMoveEvent FOnMouseMove;
+    TMouseWheelEvent FOnMouseWheel;
+
     // IWindowEventSink
     void WindowPaint() override;
     void WindowConfigured(int left, int top, int width, int height) override;
     void WindowCloseRequested() override;
     void WindowKeyDown(TVirtualKey key, TShiftState shift) override;
     void WindowKeyUp(TVirtualKey key, TShiftState shift) override;
+    void WindowMouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void WindowMouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void WindowMouseMove(TShiftState shift, int x, int y) override;
+    void WindowMouseWheel(int delta, TShiftState shift, int x, int y) override;
 
     // Painting entry for subclasses with a canvas.
     virtual void PaintWindow();

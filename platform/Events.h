@@ -58,4 +58,10 @@ class Exception;
 using TNotifyEvent = TMethodEvent<TObject*>;
 using TKeyEvent = TMethodEvent<TObject*, TVirtualKey&, TShiftState>;
 using TIdleEvent = TMethodEvent<TObject*, bool&>;
+// Sender, button, shift state (the buttons held included), X and Y in the sender's client pixels.
+using TMouseEvent = TMethodEvent<TObject*, TMouseButton, TShiftState, int, int>;
+using TMouseMoveEvent = TMethodEvent<TObject*, TShiftState, int, int>;
+// Sender, shift state, the wheel's turn in WheelDelta units a notch, the
+// pointer in the sender's client pixels, and Handled, preset false.
+using TMouseWheelEvent = TMethodEvent<TObject*, TShiftState, int, TPoint, bool&>;
 using TExceptionEvent = TMethodEvent<TObject*, const Exception&>;

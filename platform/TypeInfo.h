@@ -21,12 +21,17 @@ struct TClassInfo;
 enum class TPropertyKind { Integer, Boolean, Enumeration, Set, String, Event, Object };
 
 // Which event type an event property or a published method has.
-enum class TEventKind { Notify, Key, Idle };
+// The kinds are numbered like the alternatives of TAnyMethod.
+enum class TEventKind { Notify, Key, Idle, Mouse, MouseMove, MouseWheel };
 
 using TNotifyMethod = TNotifyEvent::TMethod;
 using TKeyMethod = TKeyEvent::TMethod;
 using TIdleMethod = TIdleEvent::TMethod;
-using TAnyMethod = std::variant<TNotifyMethod, TKeyMethod, TIdleMethod>;
+using TMouseMethod = TMouseEvent::TMethod;
+using TMouseMoveMethod = TMouseMoveEvent::TMethod;
+using TMouseWheelMethod = TMouseWheelEvent::TMethod;
+using TAnyMethod
+    = std::variant<TNotifyMethod, TKeyMethod, TIdleMethod, TMouseMethod, TMouseMoveMethod, TMouseWheelMethod>;
 
 inline TEventKind EventKindOf(const TAnyMethod& method) { return static_cast<TEventKind>(method.index()); }
 
@@ -255,6 +260,12 @@ template <>
 constexpr TEventKind EventKindFor<TKeyEvent>() { return TEventKind::Key; }
 template <>
 constexpr TEventKind EventKindFor<TIdleEvent>() { return TEventKind::Idle; }
+template <>
+constexpr TEventKind EventKindFor<TMouseEvent>() { return TEventKind::Mouse; }
+template <>
+constexpr TEventKind EventKindFor<TMouseMoveEvent>() { return TEventKind::MouseMove; }
+template <>
+constexpr TEventKind EventKindFor<TMouseWheelEvent>() { return TEventKind::MouseWheel; }
 }
 
 // An event property stored in the field `field` of C.

@@ -20,6 +20,12 @@ struct TRect {
     int Height() const { return Bottom - Top; }
 };
 
+struct TPoint {
+    int X = 0;
+    int Y = 0;
+    bool operator==(const TPoint&) const = default;
+};
+
 // 0xRRGGBB, already resolved from system colours.
 using TRgb = std::uint32_t;
 
@@ -130,6 +136,13 @@ using TShiftState = std::uint8_t; // a set of TShiftFlag bits
 
 inline bool HasShift(TShiftState state, TShiftFlag flag) { return (state & static_cast<std::uint8_t>(flag)) != 0; }
 
+// The pointer's buttons, one for each family of Win32 button messages
+// (WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN).
+enum class TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
+
+// One notch of a mouse wheel (Win32's WHEEL_DELTA); finer wheels report parts of it.
+constexpr int WheelDelta = 120;
+
 // What a backend window reports to the control that owns it.
 class IWindowEventSink {
 public:
@@ -142,6 +155,17 @@ public:
     virtual void WindowCloseRequested() = 0;
     virtual void WindowKeyDown(TVirtualKey key, TShiftState shift) = 0;
     virtual void WindowKeyUp(TVirtualKey key, TShiftState shift) = 0;
+    // Pointer input, as Win32's mouse messages carry it: (x, y) in the
+    // window's client coordinates, outside it while the window has the
+    // capture; the shift state holds the buttons down after the event (a
+    // press includes its button, a release no longer does). The wheel's
+    // delta is in WheelDelta units a notch, positive turned away from the
+    // user, and its position is in client coordinates too (Win32 gives
+    // screen ones). A sink that takes no pointer input need not override these.
+    virtual void WindowMouseDown(TMouseButton /*button*/, TShiftState /*shift*/, int /*x*/, int /*y*/) {}
+    virtual void WindowMouseUp(TMouseButton /*button*/, TShiftState /*shift*/, int /*x*/, int /*y*/) {}
+    virtual void WindowMouseMove(TShiftState /*shift*/, int /*x*/, int /*y*/) {}
+    virtual void WindowMouseWheel(int /*delta*/, TShiftState /*shift*/, int /*x*/, int /*y*/) {}
 };
 
 struct TWindowParams {
@@ -185,6 +209,12 @@ public:
     virtual TRect WindowClientRect(HWND window) = 0;
     // Asks for a WindowPaint of the whole window.
     virtual void InvalidateWindow(HWND window) = 0;
+    // Pointer capture (Win32's SetCapture, ReleaseCapture, GetCapture): the
+    // window gets all pointer input, wherever the pointer is, until the
+    // capture is released or the window goes. At most one window has it.
+    virtual void SetCapture(HWND window) = 0;
+    virtual void ReleaseCapture() = 0;
+    virtual HWND GetCapture() const = 0;
 
     // Drawing, on a window during its WindowPaint (or at any time).
     virtual void FillRect(HWND window, const TRect& rect, TRgb color) = 0;

@@ -36,11 +36,6 @@ constexpr std::uint32_t ButtonFace = 0xF0F0F0;
 // Libraries a process maps once it has made (or asked for) a GL context.
 const std::vector<std::string> GlDriverLibraries = { "libGLX_mesa", "swrast_dri", "libgallium" };
 
-struct TPoint {
-    int X = 0;
-    int Y = 0;
-};
-
 bool Dark(std::uint32_t rgb)
 {
     int sum = static_cast<int>((rgb >> 16) & 0xFF) + static_cast<int>((rgb >> 8) & 0xFF) + static_cast<int>(rgb & 0xFF);

@@ -58,10 +58,12 @@ void TX11WindowSystem::DispatchNextEvent()
     case KeyRelease:
         DispatchKey(*window, event.xkey);
         break;
+    case ButtonPress:
     case ButtonRelease:
-        if (event.xbutton.button == Button1)
-            if (auto* pointerSink = dynamic_cast<IX11PointerSink*>(window->Sink))
-                pointerSink->WindowButtonReleased(event.xbutton.x, event.xbutton.y);
+        DispatchButton(*window, event.xbutton);
+        break;
+    case MotionNotify:
+        DispatchMotion(*window, event.xmotion);
         break;
     default:
         break;

@@ -25,7 +25,7 @@ std::vector<std::string> LinesOf(const std::string& text)
     return lines;
 }
 
-class TMessageButton final : public IWindowEventSink, public IX11PointerSink {
+class TMessageButton final : public IWindowEventSink {
 public:
     TMessageButton(TX11WindowSystem& ws, TBackendFont* font, bool& dismissed)
         : FWs(ws)
@@ -54,11 +54,11 @@ public:
     void WindowCloseRequested() override {}
     void WindowKeyDown(TVirtualKey, TShiftState) override {}
     void WindowKeyUp(TVirtualKey, TShiftState) override {}
-    void WindowButtonReleased(int x, int y) override
+    void WindowMouseUp(TMouseButton button, TShiftState, int x, int y) override
     {
         // Released over the button: a press that slid off it does not count.
         TRect r = FWs.WindowClientRect(Window);
-        if (x >= 0 && y >= 0 && x < r.Right && y < r.Bottom)
+        if (button == TMouseButton::mbLeft && x >= 0 && y >= 0 && x < r.Right && y < r.Bottom)
             FDismissed = true;
     }
 
@@ -112,11 +112,17 @@ private:
     bool FFocused = false;
 };
 
-bool IsInput(int type) { return type == KeyPress || type == KeyRelease || type == ButtonPress || type == ButtonRelease; }
+bool IsInput(int type)
+{
+    return type == KeyPress || type == KeyRelease || type == ButtonPress || type == ButtonRelease
+        || type == MotionNotify;
+}
 }
 
 void TX11WindowSystem::ShowMessageWindow(const std::string& title, const std::string& text)
 {
+    // A window that held the pointer would keep the message's button from being clicked.
+    ReleaseCapture();
     auto scaled = [this](int pixels) { return (pixels * FPixelsPerInch + 48) / 96; };
     TFontRequest request;
     request.Name = "MS Sans Serif";
@@ -161,10 +167,8 @@ void TX11WindowSystem::ShowMessageWindow(const std::string& title, const std::st
     buttonParams.Height = buttonHeight;
     buttonParams.Background = FaceColor;
     button.Window = CreateWindow(buttonParams, &button);
-    if (button.Window) {
-        XSelectInput(FDisplay, button.Window->XWindow, ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask);
+    if (button.Window)
         ShowWindow(button.Window, true);
-    }
     if (owner)
         XSetTransientForHint(FDisplay, box.Window->XWindow, owner->XWindow);
 

@@ -21,14 +21,6 @@ struct TX11Atoms {
     Atom Utf8String = 0;
 };
 
-// A window of the backend's own (the message window and its button) that
-// also wants to hear about the first pointer button.
-class IX11PointerSink {
-public:
-    virtual ~IX11PointerSink() = default;
-    virtual void WindowButtonReleased(int x, int y) = 0;
-};
-
 class TX11WindowSystem final : public TWindowSystem {
 public:
     TX11WindowSystem(Display* display, std::string displayName, int wakeReadFd, int wakeWriteFd);
@@ -47,6 +39,9 @@ public:
     void SetWindowCursor(HWND window, TCursor cursor) override;
     TRect WindowClientRect(HWND window) override;
     void InvalidateWindow(HWND window) override;
+    void SetCapture(HWND window) override;
+    void ReleaseCapture() override;
+    HWND GetCapture() const override { return FCapture; }
 
     void FillRect(HWND window, const TRect& rect, TRgb color) override;
     void DrawLine(HWND window, int x1, int y1, int x2, int y2, TRgb color, int width, bool dashed) override;
@@ -81,6 +76,8 @@ private:
     void DispatchExpose(TBackendWindow& window, XEvent& event);
     void DispatchConfigure(TBackendWindow& window, const XConfigureEvent& event);
     void DispatchKey(TBackendWindow& window, XKeyEvent& event);
+    void DispatchButton(TBackendWindow& window, const XButtonEvent& event);
+    void DispatchMotion(TBackendWindow& window, XMotionEvent event);
 
     GC GcFor(TBackendWindow& window);
     Cursor CursorFor(TCursor cursor);
@@ -96,6 +93,7 @@ private:
     std::unordered_map<Window, std::unique_ptr<TBackendWindow>> FWindows;
     std::map<int, GC> FGcByDepth;
     std::map<TCursor, Cursor> FCursors;
+    TBackendWindow* FCapture = nullptr;
 };
 
 // The connected backend (only while WindowSystemConnected()).

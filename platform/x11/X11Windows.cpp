@@ -14,10 +14,14 @@ namespace {
 // Set once by the GL side; it outlives connections.
 TWindowDestroyHook DestroyHook = nullptr;
 
-constexpr long ChildEventMask = ExposureMask | StructureNotifyMask;
+// Every window takes the pointer's events itself, as a Win32 window gets the
+// mouse messages over it; a press also grabs the pointer for the window
+// until the buttons are up.
+constexpr long PointerEventMask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+constexpr long ChildEventMask = ExposureMask | StructureNotifyMask | PointerEventMask;
 // Key events of children propagate here, so children do not ask for them.
-constexpr long TopLevelEventMask
-    = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask | FocusChangeMask | PropertyChangeMask;
+constexpr long TopLevelEventMask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask
+    | FocusChangeMask | PropertyChangeMask | PointerEventMask;
 
 int ClientWidth(const TBackendWindow& w) { return std::max(1, w.Width - w.FrameLeft - w.FrameRight); }
 int ClientHeight(const TBackendWindow& w) { return std::max(1, w.Height - w.FrameTop - w.FrameBottom); }
@@ -255,6 +259,8 @@ void TX11WindowSystem::DropRecord(TBackendWindow* window)
             children.push_back(record.get());
     for (TBackendWindow* child : children)
         DropRecord(child);
+    if (window == FCapture)
+        ReleaseCapture();
     if (DestroyHook)
         DestroyHook(window);
     if (window->XftDrawable) {
@@ -383,6 +389,9 @@ bool TX11WindowSystem::ReplaceWindow(TBackendWindow* window, const XVisualInfo& 
     if (oldColormap)
         XFreeColormap(FDisplay, oldColormap);
     X11EndErrorTrap();
+    // A grab ends with its window: the replacement takes it over.
+    if (window == FCapture)
+        SetCapture(window);
     return true;
 }
 
