@@ -127,6 +127,10 @@ TEST(LayoutTest, ReadingTheDemoLayoutSetsEveryStoredValue)
     EXPECT_FALSE(panel->glDraw);
     EXPECT_FALSE(panel->FullScreen);
     EXPECT_FALSE(panel->Onkeydown);
+    EXPECT_FALSE(panel->OnMouseDown);
+    EXPECT_FALSE(panel->OnMouseUp);
+    EXPECT_FALSE(panel->OnMouseMove);
+    EXPECT_FALSE(panel->OnMouseWheel);
     EXPECT_FALSE(panel->HasState(TComponentStateFlag::Loading));
 }
 
@@ -151,6 +155,51 @@ TEST(LayoutTest, EventValuesBindToTheRootsPublishedMethods)
     panel.Onkeydown(&panel, key, 0);
     EXPECT_EQ(form->LastKey, 65);
     EXPECT_FALSE(panel.FullScreen);
+}
+
+TEST(LayoutTest, MouseEventsBindAndWriteBackAsTheyWereRead)
+{
+    const std::string text = "object Form1: TLayoutTestForm\n"
+                             "  Left = 0\n"
+                             "  Top = 0\n"
+                             "  Width = 320\n"
+                             "  Height = 240\n"
+                             "  Color = clBtnFace\n"
+                             "  Font.Charset = DEFAULT_CHARSET\n"
+                             "  Font.Color = clWindowText\n"
+                             "  Font.Height = -11\n"
+                             "  Font.Name = 'MS Sans Serif'\n"
+                             "  Font.Style = []\n"
+                             "  OldCreateOrder = False\n"
+                             "  PixelsPerInch = 96\n"
+                             "  TextHeight = 13\n"
+                             "  object OpenGlPanel1: TOpenGlPanel\n"
+                             "    Left = 0\n"
+                             "    Top = 0\n"
+                             "    Width = 185\n"
+                             "    Height = 201\n"
+                             "    Cursor = -1\n"
+                             "    BevelOuter = bvNone\n"
+                             "    OnMouseDown = PanelMouseDown\n"
+                             "    OnMouseUp = PanelMouseUp\n"
+                             "    OnMouseMove = PanelMouseMove\n"
+                             "    OnMouseWheel = PanelMouseWheel\n"
+                             "    WireFrame = False\n"
+                             "  end\n"
+                             "end\n";
+    auto form = ReadTestForm(text);
+    ASSERT_NE(form->OpenGlPanel1, nullptr);
+    TOpenGlPanel& panel = *form->OpenGlPanel1;
+    panel.OnMouseDown(&panel, TMouseButton::mbLeft, 0, 1, 2);
+    panel.OnMouseMove(&panel, 0, 3, 4);
+    panel.OnMouseUp(&panel, TMouseButton::mbLeft, 0, 5, 6);
+    bool handled = false;
+    panel.OnMouseWheel(&panel, 0, -WheelDelta, TPoint { 7, 8 }, handled);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(form->MouseCalls, (std::vector<std::string> { "PanelMouseDown 1,2", "PanelMouseMove 3,4",
+                                    "PanelMouseUp 5,6", "PanelMouseWheel -120" }));
+    EXPECT_EQ(form->LastSender, &panel);
+    EXPECT_EQ(WriteLayout(*form), text);
 }
 
 TEST(LayoutTest, ValueNotationsAreRead)
@@ -272,6 +321,18 @@ TEST(LayoutTest, WriterRules)
         { "assigned key event is written by handler name",
             [&](TLayoutTestForm& f) { gl(f).Onkeydown = TKeyEvent(&f, &TLayoutTestForm::PanelKeyDown); },
             "    Onkeydown = PanelKeyDown", true },
+        { "unassigned mouse-down event is not written", [](TLayoutTestForm&) {}, "    OnMouseDown = PanelMouseDown",
+            false },
+        { "unassigned mouse-move event is not written", [](TLayoutTestForm&) {}, "    OnMouseMove = PanelMouseMove",
+            false },
+        { "unassigned mouse-wheel event is not written", [](TLayoutTestForm&) {},
+            "    OnMouseWheel = PanelMouseWheel", false },
+        { "assigned mouse-up event is written by handler name",
+            [&](TLayoutTestForm& f) { gl(f).OnMouseUp = TMouseEvent(&f, &TLayoutTestForm::PanelMouseUp); },
+            "    OnMouseUp = PanelMouseUp", true },
+        { "assigned mouse-wheel event is written by handler name",
+            [&](TLayoutTestForm& f) { gl(f).OnMouseWheel = TMouseWheelEvent(&f, &TLayoutTestForm::PanelMouseWheel); },
+            "    OnMouseWheel = PanelMouseWheel", true },
         { "the form's own event is written",
             [](TLayoutTestForm& f) { f.OnShow = TNotifyEvent(&f, &TLayoutTestForm::FormShow); },
             "  OnShow = FormShow", true },
@@ -500,6 +561,14 @@ TEST(LayoutTest, BadInputsGiveExactMessages)
             "Line 2: property Form1.OnShow: method PanelKeyDown does not fit this event" },
         { "idle handler for a key event", head + "  OnKeyDown = AppIdle\nend\n",
             "Line 2: property Form1.OnKeyDown: method AppIdle does not fit this event" },
+        { "button handler for a mouse move",
+            head + "  object G: TOpenGlPanel\n    OnMouseMove = PanelMouseDown\n  end\nend\n",
+            "Line 3: property G.OnMouseMove: method PanelMouseDown does not fit this event" },
+        { "move handler for a mouse wheel",
+            head + "  object G: TOpenGlPanel\n    OnMouseWheel = PanelMouseMove\n  end\nend\n",
+            "Line 3: property G.OnMouseWheel: method PanelMouseMove does not fit this event" },
+        { "mouse handler for a notify event", head + "  OnShow = PanelMouseUp\nend\n",
+            "Line 2: property Form1.OnShow: method PanelMouseUp does not fit this event" },
         { "wrong root class", "object Form1: TForm\nend\n",
             "Line 1: the layout describes Form1 of class TForm, not TLayoutTestForm" },
         { "duplicate component name", head + "  object P: TPanel\n  end\n  object P: TPanel\n  end\nend\n",

@@ -12,5 +12,9 @@ object Form1: TLayoutTestForm
     Align = alClient
     OnResize = FormShow
     glDraw = PanelDraw
+    OnMouseDown = PanelMouseDown
+    OnMouseUp = PanelMouseUp
+    OnMouseMove = PanelMouseMove
+    OnMouseWheel = PanelMouseWheel
   end
 end

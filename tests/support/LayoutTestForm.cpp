@@ -31,6 +31,31 @@ void TLayoutTestForm::AppIdle(TObject* sender, bool& done)
     done = true;
 }
 
+void TLayoutTestForm::PanelMouseDown(TObject* sender, TMouseButton, TShiftState, int x, int y)
+{
+    LastSender = sender;
+    MouseCalls.push_back("PanelMouseDown " + std::to_string(x) + "," + std::to_string(y));
+}
+
+void TLayoutTestForm::PanelMouseUp(TObject* sender, TMouseButton, TShiftState, int x, int y)
+{
+    LastSender = sender;
+    MouseCalls.push_back("PanelMouseUp " + std::to_string(x) + "," + std::to_string(y));
+}
+
+void TLayoutTestForm::PanelMouseMove(TObject* sender, TShiftState, int x, int y)
+{
+    LastSender = sender;
+    MouseCalls.push_back("PanelMouseMove " + std::to_string(x) + "," + std::to_string(y));
+}
+
+void TLayoutTestForm::PanelMouseWheel(TObject* sender, TShiftState, int wheelDelta, TPoint, bool& handled)
+{
+    LastSender = sender;
+    MouseCalls.push_back("PanelMouseWheel " + std::to_string(wheelDelta));
+    handled = true;
+}
+
 void TLayoutTestForm::Hidden(TObject* sender) { LastSender = sender; }
 
 DEFINE_CLASS_INFO(TLayoutTestForm, TForm,
@@ -40,6 +65,10 @@ DEFINE_CLASS_INFO(TLayoutTestForm, TForm,
         PublishedMethod("PanelDraw", &TLayoutTestForm::PanelDraw),
         PublishedMethod("PanelKeyDown", &TLayoutTestForm::PanelKeyDown),
         PublishedMethod("AppIdle", &TLayoutTestForm::AppIdle),
+        PublishedMethod("PanelMouseDown", &TLayoutTestForm::PanelMouseDown),
+        PublishedMethod("PanelMouseUp", &TLayoutTestForm::PanelMouseUp),
+        PublishedMethod("PanelMouseMove", &TLayoutTestForm::PanelMouseMove),
+        PublishedMethod("PanelMouseWheel", &TLayoutTestForm::PanelMouseWheel),
     },
     .Fields = {
         PublishedField("OpenGlPanel1", &TLayoutTestForm::OpenGlPanel1),

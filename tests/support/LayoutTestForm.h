@@ -23,6 +23,10 @@ public:
     void PanelDraw(TObject* sender);
     void PanelKeyDown(TObject* sender, std::uint16_t& key, TShiftState shift);
     void AppIdle(TObject* sender, bool& done);
+    void PanelMouseDown(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+    void PanelMouseUp(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+    void PanelMouseMove(TObject* sender, TShiftState shift, int x, int y);
+    void PanelMouseWheel(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled);
     // Not published: a layout cannot name it.
     void Hidden(TObject* sender);
 
@@ -32,6 +36,8 @@ public:
     // outlives the form (its OnDestroy runs as it goes).
     std::vector<std::string>* Journal = nullptr;
     std::uint16_t LastKey = 0;
+    // The mouse handlers note "Handler x,y" (the wheel "PanelMouseWheel delta").
+    std::vector<std::string> MouseCalls;
 
     DECLARE_CLASS_INFO();
 

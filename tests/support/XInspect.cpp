@@ -256,11 +256,30 @@ void SendKeyCode(Window window, unsigned int keycode, unsigned int modifiers)
 
 void ClickInto(Window window, int x, int y)
 {
+    FakeMotionInto(window, x, y);
+    FakeButton(1, true);
+    FakeButton(1, false);
+}
+
+void FakeMotionInto(Window window, int x, int y)
+{
     TScreenGeometry g = WindowScreenGeometry(window);
     Display* display = InspectionDisplay();
     XTestFakeMotionEvent(display, DefaultScreen(display), g.Left + x, g.Top + y, CurrentTime);
-    XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+}
+
+void FakeButton(unsigned int button, bool press)
+{
+    Display* display = InspectionDisplay();
+    XTestFakeButtonEvent(display, button, press ? True : False, CurrentTime);
+    XSync(display, False);
+}
+
+void FakeKey(unsigned long keysym, bool press)
+{
+    Display* display = InspectionDisplay();
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), press ? True : False, CurrentTime);
     XSync(display, False);
 }
 

@@ -77,6 +77,12 @@ void SendKey(Window window, unsigned long keysym, unsigned int modifiers = 0);
 void SendKeyCode(Window window, unsigned int keycode, unsigned int modifiers = 0);
 // Presses and releases the first pointer button at a point of window, through XTest.
 void ClickInto(Window window, int x, int y);
+// What a user's mouse and keyboard do, through XTest: move the pointer to a
+// point of a window (which may lie outside it), press or release a pointer
+// button (4 and 5 are a wheel's notches away from and toward the user), a key.
+void FakeMotionInto(Window window, int x, int y);
+void FakeButton(unsigned int button, bool press);
+void FakeKey(unsigned long keysym, bool press);
 
 // A connection of its own to a named display, watching another client (a
 // child program) from outside: when its windows are mapped, how many there
