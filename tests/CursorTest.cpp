@@ -1,6 +1,7 @@
 // The cursor table on the real server: whether the pointer is drawn over a
 // control with each cursor, and again once it leaves.
 #include "LoopSupport.h"
+#include "ShownForm.h"
 #include "XInspect.h"
 #include "XvfbServer.h"
 
@@ -23,26 +24,18 @@ protected:
         Form->SetBounds(100, 100, 400, 300);
         Form->SetCaption("Cursors");
     }
-    void ShowAndSettle()
-    {
-        Form->Show();
-        RunLoopUntil([&] { return WindowScreenGeometry(XWindowOf(Form->Handle())).Viewable; }, 3000);
-        RunLoopFor(50);
-    }
     std::unique_ptr<TForm> Form;
 };
 
-// An animated cursor (a theme's watch) is a blank placeholder until its first
+// Whether the pointer comes to be drawn (or hidden) while the loop turns: an
+// animated cursor (a theme's watch) is a blank placeholder until its first
 // frame comes up, a few milliseconds after it is defined.
-bool PointerVisibleWithin(int limitMs)
+::testing::AssertionResult PointerComesTo(bool visible)
 {
-    for (int waited = 0;; waited += 10) {
-        if (PointerVisible())
-            return true;
-        if (waited >= limitMs)
-            return false;
-        RunLoopFor(10);
-    }
+    ::testing::AssertionResult settled = RunLoopUntil([visible] { return PointerVisible() == visible; }, 2000);
+    if (!settled)
+        settled << "; the pointer is still " << (visible ? "hidden" : "drawn");
+    return settled;
 }
 }
 
@@ -77,13 +70,13 @@ TEST_F(Cursors, PointerIsDrawnOverAControlUnlessItsCursorIsNone)
         panels.push_back(panel);
         left += 28;
     }
-    ShowAndSettle();
+    ASSERT_TRUE(ShowUntilViewable(*Form));
     for (std::size_t i = 0; i < panels.size(); ++i) {
         SCOPED_TRACE(cases[i].Name);
         WarpPointerInto(XWindowOf(panels[i]->Handle()), 12, 12);
-        EXPECT_EQ(PointerVisibleWithin(300), cases[i].Visible) << "over the control";
+        EXPECT_TRUE(PointerComesTo(cases[i].Visible)) << "over the control";
         WarpPointerInto(XWindowOf(Form->Handle()), 200, 200);
-        EXPECT_TRUE(PointerVisible()) << "over the form, outside every control";
+        EXPECT_TRUE(PointerComesTo(true)) << "over the form, outside every control";
     }
 }
 
@@ -93,7 +86,7 @@ TEST_F(Cursors, GlPanelHidesThePointerAndItComesBackOutside)
     panel->SetParent(Form.get());
     panel->SetBounds(116, 52, 185, 201);
     ASSERT_EQ(panel->Cursor(), crNone);
-    ShowAndSettle();
+    ASSERT_TRUE(ShowUntilViewable(*Form));
     Window panelWindow = XWindowOf(panel->Handle());
     const struct {
         const char* Where;
@@ -111,7 +104,7 @@ TEST_F(Cursors, GlPanelHidesThePointerAndItComesBackOutside)
     };
     for (const auto& step : path) {
         WarpPointerInto(step.In, step.X, step.Y);
-        EXPECT_EQ(PointerVisible(), step.Visible) << step.Where;
+        EXPECT_TRUE(PointerComesTo(step.Visible)) << step.Where;
     }
 }
 
@@ -120,11 +113,11 @@ TEST_F(Cursors, ChangingTheCursorOfAShownControlTakesEffect)
     auto* panel = new TPanel(Form.get());
     panel->SetParent(Form.get());
     panel->SetBounds(10, 10, 100, 100);
-    ShowAndSettle();
+    ASSERT_TRUE(ShowUntilViewable(*Form));
     WarpPointerInto(XWindowOf(panel->Handle()), 50, 50);
-    EXPECT_TRUE(PointerVisible());
+    EXPECT_TRUE(PointerComesTo(true)) << "over the panel with the default cursor";
     panel->SetCursor(crNone);
-    EXPECT_FALSE(PointerVisible());
+    EXPECT_TRUE(PointerComesTo(false)) << "once the panel's cursor is crNone";
     panel->SetCursor(crDefault);
-    EXPECT_TRUE(PointerVisible());
+    EXPECT_TRUE(PointerComesTo(true)) << "once the panel's cursor is crDefault again";
 }

@@ -74,9 +74,8 @@ TEST(NoGlx, PanelGetsNoContextAndItsLoopKeepsRunning)
     EXPECT_EQ(panel->RenderingContext(), nullptr);
     EXPECT_TRUE(Application->OnIdle == TIdleEvent(static_cast<TOpenGlBasePanel*>(panel), &TOpenGlBasePanel::IdleHandler));
 
-    RunLoopUntil([&] { return counter.Frames >= 500; }, 10000);
-
-    EXPECT_GE(counter.Frames, 500) << "the idle loop stopped driving the panel";
+    EXPECT_TRUE(RunLoopUntil([&] { return counter.Frames >= 500; }, 10000))
+        << "the idle loop stopped driving the panel at frame " << counter.Frames;
     EXPECT_EQ(counter.LastSender, panel);
     EXPECT_TRUE(counter.Errors.empty()) << counter.Errors.front();
 

@@ -3,6 +3,7 @@
 #include "GlPanelFixture.h"
 #include "LoopSupport.h"
 #include "ProcessStats.h"
+#include "ShownForm.h"
 #include "XInspect.h"
 #include "XvfbServer.h"
 
@@ -46,8 +47,7 @@ protected:
         ASSERT_FALSE(TXvfbEnvironment::DisplayName().empty());
         FForm = new TForm(Application);
         FForm->SetBounds(100, 100, 400, 300);
-        FForm->Show();
-        Application->ProcessMessages();
+        ASSERT_TRUE(ShowUntilViewable(*FForm));
         FWatch = std::make_unique<TClientWatch>(TXvfbEnvironment::DisplayName());
     }
     void TearDown() override
@@ -65,8 +65,8 @@ protected:
         panel->InitGl();
         ASSERT_NE(panel->RenderingContext(), nullptr) << "no GL context for panel " << FCycles;
         long target = FRecorder.Frames + 3;
-        RunLoopUntil([&] { return FRecorder.Frames >= target; }, 5000);
-        ASSERT_GE(FRecorder.Frames, target) << "panel " << FCycles << " was not driven";
+        ASSERT_TRUE(RunLoopUntil([&] { return FRecorder.Frames >= target; }, 5000))
+            << "panel " << FCycles << " was not driven";
 
         delete panel;
         FRecorder.Living = nullptr;

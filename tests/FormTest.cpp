@@ -2,6 +2,7 @@
 // directions, keys, fonts, the Xft.dpi scaling, and the connection's error
 // handling and window replacement.
 #include "LoopSupport.h"
+#include "ShownForm.h"
 #include "XInspect.h"
 #include "XvfbServer.h"
 
@@ -56,9 +57,8 @@ TEST_F(Forms, DemoFormShowsOneWindowWithItsStoredGeometry)
 {
     auto form = std::make_unique<TForm1>(nullptr);
     ASSERT_NE(form->OpenGlPanel1, nullptr);
-    form->Show();
+    ASSERT_TRUE(ShowUntilViewable(*form));
     Window window = XWindowOf(form->Handle());
-    ASSERT_TRUE(RunLoopUntil([&] { return WindowScreenGeometry(window).Viewable; }, 3000));
 
     TScreenGeometry g = WindowScreenGeometry(window);
     EXPECT_EQ(g.Left, 192);
@@ -126,9 +126,8 @@ TEST_F(Forms, GeometrySetByTheProgramAndByTheServerAgree)
 {
     auto form = std::make_unique<TForm>(nullptr);
     form->SetBounds(30, 40, 300, 200);
-    form->Show();
+    ASSERT_TRUE(ShowUntilViewable(*form));
     Window window = XWindowOf(form->Handle());
-    ASSERT_TRUE(RunLoopUntil([&] { return WindowScreenGeometry(window).Viewable; }, 3000));
 
     form->SetBounds(50, 60, 320, 240);
     TScreenGeometry g = WindowScreenGeometry(window);
@@ -147,9 +146,8 @@ TEST_F(Forms, WindowManagerFrameComesOffTheClientNotTheOuterSize)
 {
     auto form = std::make_unique<TForm>(nullptr);
     form->SetBounds(30, 40, 300, 200);
-    form->Show();
+    ASSERT_TRUE(ShowUntilViewable(*form));
     Window window = XWindowOf(form->Handle());
-    ASSERT_TRUE(RunLoopUntil([&] { return WindowScreenGeometry(window).Viewable; }, 3000));
 
     // What a window manager announces once it has framed the window: left, right, top, bottom.
     long extents[] = { 4, 6, 24, 2 };
@@ -187,8 +185,7 @@ TEST_F(Forms, KeysArriveAsVirtualKeysWithTheirShiftState)
     panel->SetBounds(10, 10, 100, 100);
     TKeyLog log;
     form->OnKeyDown = TKeyEvent(&log, &TKeyLog::Down);
-    form->Show();
-    ASSERT_TRUE(RunLoopUntil([&] { return WindowScreenGeometry(XWindowOf(form->Handle())).Viewable; }, 3000));
+    ASSERT_TRUE(ShowUntilViewable(*form));
 
     const struct {
         KeySym Sym;
@@ -229,9 +226,8 @@ struct TKeyForm {
     {
         Form->SetBounds(30, 40, 300, 200);
         Form->OnKeyDown = TKeyEvent(&Log, &TKeyLog::Down);
-        Form->Show();
     }
-    bool Shown() { return RunLoopUntil([&] { return WindowScreenGeometry(XWindow()).Viewable; }, 3000); }
+    ::testing::AssertionResult Shown() { return ShowUntilViewable(*Form); }
     Window XWindow() const { return XWindowOf(Form->Handle()); }
     // The virtual key the form heard for the key, or -1 when it heard none.
     template <typename TSend>
@@ -498,8 +494,8 @@ TEST(Connection, ReplacedWindowKeepsPlaceMappingCursorChildrenAndPaint)
     auto* inner = new TPanel(form.get());
     inner->SetParent(panel);
     inner->SetBounds(10, 10, 50, 40);
-    form->Show();
-    ASSERT_TRUE(RunLoopUntil([&] { return WindowScreenGeometry(XWindowOf(panel->Handle())).Viewable; }, 3000));
+    ASSERT_TRUE(ShowUntilViewable(*form));
+    ASSERT_TRUE(WaitUntilViewable(*panel));
 
     XVisualInfo visual {};
     ASSERT_TRUE(XMatchVisualInfo(X11Display(), X11Screen(), 32, TrueColor, &visual)) << "no 32-bit visual on this server";

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "LoopSupport.h"
+#include "PixelFormatRequest.h"
 #include "ProcessStats.h"
+#include "ShownForm.h"
 #include "XInspect.h"
 
 #include "ExtCtrls.h"
@@ -23,20 +25,6 @@
 namespace {
 const std::vector<std::string> GlDriverFiles { "libGLX_mesa", "swrast_dri", "libgallium", "_dri.so" };
 
-PIXELFORMATDESCRIPTOR Request(DWORD flags, BYTE colorBits, BYTE depthBits = 0)
-{
-    PIXELFORMATDESCRIPTOR request {};
-    request.nSize = sizeof request;
-    request.nVersion = 1;
-    request.dwFlags = flags;
-    request.iPixelType = PFD_TYPE_RGBA;
-    request.cColorBits = colorBits;
-    request.cDepthBits = depthBits;
-    return request;
-}
-
-constexpr DWORD PanelFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-
 std::vector<PIXELFORMATDESCRIPTOR> AllFormats(HDC dc)
 {
     std::vector<PIXELFORMATDESCRIPTOR> formats;
@@ -47,11 +35,6 @@ std::vector<PIXELFORMATDESCRIPTOR> AllFormats(HDC dc)
         formats.push_back(d);
     }
     return formats;
-}
-
-bool Qualifies(const PIXELFORMATDESCRIPTOR& format, const PIXELFORMATDESCRIPTOR& request)
-{
-    return (format.dwFlags & request.dwFlags) == request.dwFlags && format.iPixelType == request.iPixelType;
 }
 
 class GlContextTest : public ::testing::Test {
@@ -65,8 +48,7 @@ protected:
         Panel = new TPanel(Form);
         Panel->SetBounds(10, 10, 120, 90);
         Panel->SetParent(Form);
-        Form->Show();
-        Application->ProcessMessages();
+        ASSERT_TRUE(ShowUntilViewable(*Form));
     }
     void TearDown() override
     {
@@ -78,7 +60,7 @@ protected:
     HDC ReadyDeviceContext()
     {
         HDC dc = GetDC(Panel->Handle());
-        PIXELFORMATDESCRIPTOR request = Request(PanelFlags, 32);
+        PIXELFORMATDESCRIPTOR request = PixelFormatRequest(PanelPixelFormatFlags, 32);
         int format = ChoosePixelFormat(dc, &request);
         EXPECT_GT(format, 0) << "no pixel format: is GLX available on " << std::getenv("DISPLAY") << "?";
         EXPECT_TRUE(SetPixelFormat(dc, format, &request));
@@ -107,14 +89,17 @@ TEST_F(GlContextTest, NoGlDriverIsLoadedBeforeAPixelFormatIsChosen)
     delete glPanel;
     EXPECT_EQ(MappedFilesMatching(getpid(), GlDriverFiles), std::vector<std::string> {});
 
-    PIXELFORMATDESCRIPTOR request = Request(PanelFlags, 32);
+    PIXELFORMATDESCRIPTOR request = PixelFormatRequest(PanelPixelFormatFlags, 32);
     EXPECT_GT(ChoosePixelFormat(dc, &request), 0);
     EXPECT_NE(MappedFilesMatching(getpid(), GlDriverFiles), std::vector<std::string> {})
         << "choosing a format should have loaded the driver (is the check still looking at the right files?)";
     ReleaseDC(Panel->Handle(), dc);
 }
 
-TEST_F(GlContextTest, ChoosePixelFormatGivesTheClosestQualifyingFormat)
+// Which format is closest is the chooser's table test; here, on the real
+// server, the number ChoosePixelFormat gives names a format of this device
+// context with what was asked for, and a depth buffer.
+TEST_F(GlContextTest, ChoosePixelFormatNamesAFormatWithWhatWasAsked)
 {
     HDC dc = GetDC(Panel->Handle());
     std::vector<PIXELFORMATDESCRIPTOR> formats = AllFormats(dc);
@@ -124,10 +109,10 @@ TEST_F(GlContextTest, ChoosePixelFormatGivesTheClosestQualifyingFormat)
         PIXELFORMATDESCRIPTOR Request;
     };
     const TCase cases[] = {
-        { "the panel's request", Request(PanelFlags, 32) },
-        { "16 colour bits", Request(PanelFlags, 16) },
-        { "24 colour bits, 16 depth bits", Request(PanelFlags, 24, 16) },
-        { "single-buffered", Request(PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL, 24) },
+        { "the panel's request", PixelFormatRequest(PanelPixelFormatFlags, 32) },
+        { "16 colour bits", PixelFormatRequest(PanelPixelFormatFlags, 16) },
+        { "24 colour bits, 16 depth bits", PixelFormatRequest(PanelPixelFormatFlags, 24, 16) },
+        { "single-buffered", PixelFormatRequest(PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL, 24) },
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -135,18 +120,10 @@ TEST_F(GlContextTest, ChoosePixelFormatGivesTheClosestQualifyingFormat)
         ASSERT_GT(index, 0);
         ASSERT_LE(index, static_cast<int>(formats.size()));
         const PIXELFORMATDESCRIPTOR& chosen = formats[static_cast<std::size_t>(index) - 1];
-        EXPECT_TRUE(Qualifies(chosen, c.Request)) << "flags " << chosen.dwFlags;
-        int chosenDistance = std::abs(chosen.cColorBits - c.Request.cColorBits);
-        bool anyWithDepth = false;
-        for (const PIXELFORMATDESCRIPTOR& other : formats) {
-            if (!Qualifies(other, c.Request))
-                continue;
-            EXPECT_LE(chosenDistance, std::abs(other.cColorBits - c.Request.cColorBits));
-            anyWithDepth = anyWithDepth || other.cDepthBits >= std::max<int>(1, c.Request.cDepthBits);
-        }
-        if (anyWithDepth) {
-            EXPECT_GE(chosen.cDepthBits, std::max<int>(1, c.Request.cDepthBits));
-        }
+        EXPECT_EQ(chosen.dwFlags & c.Request.dwFlags, c.Request.dwFlags) << "flags " << chosen.dwFlags;
+        EXPECT_EQ(chosen.iPixelType, PFD_TYPE_RGBA);
+        EXPECT_GE(chosen.cDepthBits, std::max<int>(1, c.Request.cDepthBits)) << "Mesa offers depth buffers";
+        EXPECT_EQ(ChoosePixelFormat(dc, &c.Request), index) << "the same request chose another format";
     }
     ReleaseDC(Panel->Handle(), dc);
 }
@@ -175,7 +152,7 @@ TEST_F(GlContextTest, PixelFormatIsSetOnce)
     HDC dc = ReadyDeviceContext();
     int format = GetPixelFormat(dc);
     ASSERT_GT(format, 0);
-    PIXELFORMATDESCRIPTOR request = Request(PanelFlags, 32);
+    PIXELFORMATDESCRIPTOR request = PixelFormatRequest(PanelPixelFormatFlags, 32);
     EXPECT_FALSE(SetPixelFormat(dc, format, &request));
     EXPECT_EQ(GetPixelFormat(dc), format);
     EXPECT_EQ(GetDC(Panel->Handle()), dc) << "one device context per window";
@@ -231,7 +208,7 @@ TEST_F(GlContextTest, WindowDestroyedUnderADeviceContextLeavesItDead)
 
 TEST_F(GlContextTest, ZeroHandlesGiveZeroOrFalse)
 {
-    PIXELFORMATDESCRIPTOR request = Request(PanelFlags, 32);
+    PIXELFORMATDESCRIPTOR request = PixelFormatRequest(PanelPixelFormatFlags, 32);
     PIXELFORMATDESCRIPTOR d {};
     EXPECT_EQ(GetDC(nullptr), nullptr);
     EXPECT_EQ(ReleaseDC(nullptr, nullptr), 0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ChildProcess.h"
+#include "WaitUntil.h"
 #include "XInspect.h"
 #include "XvfbServer.h"
 
@@ -21,7 +22,6 @@
 #include <numbers>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -55,20 +55,7 @@ double TurnedNormalZ(const double n[3], double aboutXDegrees, double aboutYDegre
     return y * std::sin(a) + z * std::cos(a);
 }
 
-struct TPixels {
-    int Width = 0;
-    int Height = 0;
-    std::vector<std::uint32_t> Rgb;
-    std::uint32_t At(int x, int y) const { return Rgb[static_cast<std::size_t>(y) * Width + x]; }
-    int Count(std::uint32_t rgb) const
-    {
-        int n = 0;
-        for (std::uint32_t p : Rgb)
-            n += p == rgb;
-        return n;
-    }
-    int Lit() const { return static_cast<int>(Rgb.size()) - Count(Black); }
-};
+int Lit(const TWindowPixels& pixels) { return static_cast<int>(pixels.Rgb.size()) - pixels.Count(Black); }
 
 class TRunningDemo {
 public:
@@ -86,47 +73,25 @@ public:
         XCloseDisplay(FDisplay);
     }
 
-    // The demo's mapped top-level window, or 0 after the deadline.
-    Window WaitForWindow(std::chrono::milliseconds limit)
+    // Waits for the demo's mapped top-level window.
+    ::testing::AssertionResult WaitForWindow(std::chrono::milliseconds limit)
     {
-        auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (Window w = FindWindow())
-                return FWindow = w;
-            std::this_thread::sleep_for(20ms);
-        }
-        return 0;
+        ::testing::AssertionResult mapped = WaitUntil([&] { return FindWindow() != 0; }, limit);
+        if (!mapped)
+            mapped << " for a viewable window captioned 'CubeDemo...'";
+        return mapped;
     }
 
-    TPixels Read()
-    {
-        XWindowAttributes attributes {};
-        XGetWindowAttributes(FDisplay, FWindow, &attributes);
-        TPixels pixels;
-        XImage* image = XGetImage(FDisplay, FWindow, 0, 0, static_cast<unsigned>(attributes.width),
-            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-        if (!image)
-            return pixels;
-        pixels.Width = attributes.width;
-        pixels.Height = attributes.height;
-        for (int y = 0; y < pixels.Height; ++y)
-            for (int x = 0; x < pixels.Width; ++x)
-                pixels.Rgb.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu);
-        XDestroyImage(image);
-        return pixels;
-    }
+    // The window as the screen shows it; empty when it cannot be read.
+    TWindowPixels Read() { return ReadWindowPixelsOn(FDisplay, FWindow); }
 
-    // Reads the window until what it shows satisfies shown, or the deadline passes.
-    bool WaitUntilShown(const std::function<bool(const TPixels&)>& shown, std::chrono::milliseconds limit)
+    // Reads the window until what it shows satisfies shown.
+    ::testing::AssertionResult WaitUntilShown(const std::function<bool(const TWindowPixels&)>& shown, std::chrono::milliseconds limit)
     {
-        auto deadline = std::chrono::steady_clock::now() + limit;
-        do {
-            TPixels pixels = Read();
-            if (!pixels.Rgb.empty() && shown(pixels))
-                return true;
-            std::this_thread::sleep_for(30ms);
-        } while (std::chrono::steady_clock::now() < deadline);
-        return false;
+        return WaitUntil([&] {
+            TWindowPixels pixels = Read();
+            return !pixels.Rgb.empty() && shown(pixels);
+        }, limit);
     }
 
     void PressKey(KeySym keysym)
@@ -180,7 +145,7 @@ std::vector<std::string> Still(double aboutX, double aboutY)
 }
 
 // The panel's face (painted before the first frame) is lit too; only face colours count.
-bool CubeDrawn(const TPixels& pixels)
+bool CubeDrawn(const TWindowPixels& pixels)
 {
     int faces = 0;
     for (const TFaceColour& face : Faces)
@@ -197,9 +162,9 @@ TEST(GlCubeDemo, CubeHidesItsBackFaces)
     for (TCase c : { TCase { 0, 0 }, TCase { 25, 35 }, TCase { -30, 200 }, TCase { 140, -60 } }) {
         SCOPED_TRACE("still at " + std::to_string(c.AboutX) + ", " + std::to_string(c.AboutY));
         TRunningDemo demo(Still(c.AboutX, c.AboutY));
-        ASSERT_NE(demo.WaitForWindow(5s), 0u) << demo.Program().StandardError();
+        ASSERT_TRUE(demo.WaitForWindow(5s)) << demo.Program().StandardError();
         ASSERT_TRUE(demo.WaitUntilShown(CubeDrawn, 5s)) << "no cube drawn";
-        TPixels pixels = demo.Read();
+        TWindowPixels pixels = demo.Read();
         for (const TFaceColour& face : Faces) {
             // A face is seen from the eye when its normal points closer to
             // the eye than its centre's line of sight (1 / distance).
@@ -220,26 +185,26 @@ TEST(GlCubeDemo, CubeHidesItsBackFaces)
 TEST(GlCubeDemo, WKeySwitchesToOutlinesAndBack)
 {
     TRunningDemo demo(Still(25, 35));
-    ASSERT_NE(demo.WaitForWindow(5s), 0u) << demo.Program().StandardError();
+    ASSERT_TRUE(demo.WaitForWindow(5s)) << demo.Program().StandardError();
     ASSERT_TRUE(demo.WaitUntilShown(CubeDrawn, 5s));
-    int filled = demo.Read().Lit();
+    int filled = Lit(demo.Read());
 
     demo.PressKey(XK_w);
-    EXPECT_TRUE(demo.WaitUntilShown([&](const TPixels& p) { return p.Lit() > 0 && p.Lit() < filled / 10; }, 5s))
+    EXPECT_TRUE(demo.WaitUntilShown([&](const TWindowPixels& p) { return Lit(p) > 0 && Lit(p) < filled / 10; }, 5s))
         << "W did not switch to outlines";
-    TPixels outlined = demo.Read();
+    TWindowPixels outlined = demo.Read();
     EXPECT_EQ(outlined.At(outlined.Width / 2, outlined.Height / 2), Black) << "the inside of an outline is empty";
     EXPECT_GT(outlined.Count(0x00FF00), 0) << "outlines show the back edges too";
 
     demo.PressKey(XK_w);
-    EXPECT_TRUE(demo.WaitUntilShown([&](const TPixels& p) { return p.Lit() > filled * 9 / 10; }, 5s))
+    EXPECT_TRUE(demo.WaitUntilShown([&](const TWindowPixels& p) { return Lit(p) > filled * 9 / 10; }, 5s))
         << "a second W did not fill the faces again";
 }
 
 TEST(GlCubeDemo, ResizedWindowIsReprojected)
 {
     TRunningDemo demo(Still(0, 0));
-    ASSERT_NE(demo.WaitForWindow(5s), 0u) << demo.Program().StandardError();
+    ASSERT_TRUE(demo.WaitForWindow(5s)) << demo.Program().StandardError();
     ASSERT_TRUE(demo.WaitUntilShown(CubeDrawn, 5s));
 
     // The front face, 1 nearer than the cube's centre, fills this share of
@@ -252,7 +217,7 @@ TEST(GlCubeDemo, ResizedWindowIsReprojected)
     for (TSize size : { TSize { 640, 480 }, TSize { 400, 300 }, TSize { 300, 420 } }) {
         SCOPED_TRACE(std::to_string(size.Width) + "x" + std::to_string(size.Height));
         demo.Resize(size.Width, size.Height);
-        auto centred = [&](const TPixels& p) {
+        auto centred = [&](const TWindowPixels& p) {
             if (p.Width != size.Width || p.Height != size.Height)
                 return false;
             int left = p.Width, right = -1, top = p.Height, bottom = -1;
@@ -276,18 +241,12 @@ TEST(GlCubeDemo, ResizedWindowIsReprojected)
 TEST(GlCubeDemo, CaptionShowsTheFrameRate)
 {
     TRunningDemo demo({});
-    ASSERT_NE(demo.WaitForWindow(5s), 0u) << demo.Program().StandardError();
+    ASSERT_TRUE(demo.WaitForWindow(5s)) << demo.Program().StandardError();
     const std::regex pattern("CubeDemo - ([0-9]+) fps");
     std::smatch match;
     std::string title;
-    auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        title = demo.Title();
-        if (std::regex_match(title, match, pattern))
-            break;
-        std::this_thread::sleep_for(50ms);
-    }
-    ASSERT_TRUE(std::regex_match(title, match, pattern)) << "caption: " << title;
+    ASSERT_TRUE(WaitUntil([&] { return std::regex_match(title = demo.Title(), match, pattern); }, 5s))
+        << "caption: " << title;
     int rate = std::stoi(match[1].str());
     EXPECT_GT(rate, 0);
     std::cout << "CubeDemo under Xvfb: " << rate << " frames per second\n";

@@ -2,6 +2,8 @@
 // change the idle slot, exceptions, waking, the close request, and the
 // modal message window.
 #include "LoopSupport.h"
+#include "ShownForm.h"
+#include "WaitUntil.h"
 #include "XInspect.h"
 #include "XvfbServer.h"
 
@@ -13,6 +15,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -166,7 +170,7 @@ TEST_F(MessageLoop, ExceptionFromAWindowsPaintLeavesTheBackendUsable)
     panel->SetParent(form.get());
     panel->SetBounds(10, 10, 120, 80);
     form->Show();
-    ASSERT_TRUE(RunLoopUntil([&] { return probe.Exceptions == 1; }, 3000));
+    ASSERT_TRUE(RunLoopUntil([&] { return probe.Exceptions == 1; }, 3000)) << "the failed paint never reached OnException";
     EXPECT_EQ(probe.LastMessage, "paint failed");
 
     panel->Invalidate();
@@ -244,41 +248,73 @@ TEST_F(MessageLoop, CloseRequestOnTheMainFormEndsRun)
 }
 
 namespace {
+using namespace std::chrono_literals;
+
 enum class TDismissal { Enter, Escape, ClickOk, CloseRequest };
 
-// Runs on a thread of its own while the message window's loop runs on the test's.
+int DarkPixels(const TWindowPixels& pixels)
+{
+    int dark = 0;
+    for (std::uint32_t rgb : pixels.Rgb)
+        if (((rgb >> 16) & 0xFF) < 0x60 && ((rgb >> 8) & 0xFF) < 0x60 && (rgb & 0xFF) < 0x60)
+            ++dark;
+    return dark;
+}
+
+// Runs on a thread of its own while the message window's loop runs on the
+// test's. The test's thread is inside the backend then: this thread looks
+// through the inspection connection only, never syncing the widget layer.
 struct TMessageWindowDriver {
     std::string Title;
     TDismissal How;
     std::atomic<bool> Found { false };
     std::atomic<bool> ShowedText { false };
     std::atomic<bool> Transient { false };
+    // Set by the test's thread once the message window has returned.
+    std::atomic<bool> Returned { false };
+    // Set when the dismissal did not end the message window and this thread
+    // had to close it, so the test fails instead of waiting for ever.
+    std::atomic<bool> Rescued { false };
 
     void Run()
     {
         Display* display = InspectionDisplay();
         Window box = 0;
-        double deadline = MonotonicMilliseconds() + 5000;
-        while (MonotonicMilliseconds() < deadline) {
-            std::vector<Window> windows = FindTopLevelWindowsUnsynced();
-            if (!windows.empty() && WindowViewable(windows[0])) {
-                box = windows[0];
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        Found = static_cast<bool>(WaitUntil([&] { return (box = ViewableBox()) != 0; }, 5s));
+        if (Found) {
+            auto inked = [&] { return DarkPixels(ReadWindowPixelsOn(display, box)) > 20; };
+            ShowedText = static_cast<bool>(WaitUntil(inked, 3s));
+            Window owner = 0;
+            Transient = XGetTransientForHint(display, box, &owner) && owner != 0;
+            Dismiss(box);
         }
-        if (!box)
+        if (WaitUntil([&] { return Returned.load(); }, 5s))
             return;
-        Found = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        TWindowPixels pixels = ReadPixelsUnsynced(box);
-        int dark = 0;
-        for (std::uint32_t rgb : pixels.Rgb)
-            if (((rgb >> 16) & 0xFF) < 0x60 && ((rgb >> 8) & 0xFF) < 0x60 && (rgb & 0xFF) < 0x60)
-                ++dark;
-        ShowedText = dark > 20;
-        Window owner = 0;
-        Transient = XGetTransientForHint(display, box, &owner) && owner != 0;
+        Rescued = true;
+        auto closeEveryBox = [&] {
+            for (Window window : FindTopLevelWindowsOn(display, Title))
+                SendCloseRequest(window, display);
+            std::this_thread::sleep_for(100ms);
+        };
+        if (WaitUntil([&] { return Returned.load(); }, 10s, closeEveryBox))
+            return;
+        std::fprintf(stderr, "the message window '%s' never returned, not even to close requests\n", Title.c_str());
+        std::abort();
+    }
+
+    Window ViewableBox()
+    {
+        Display* display = InspectionDisplay();
+        for (Window window : FindTopLevelWindowsOn(display, Title)) {
+            XWindowAttributes a {};
+            if (XGetWindowAttributes(display, window, &a) && a.map_state == IsViewable)
+                return window;
+        }
+        return 0;
+    }
+    void Dismiss(Window box)
+    {
+        Display* display = InspectionDisplay();
         switch (How) {
         case TDismissal::Enter:
             SendKey(box, XK_Return);
@@ -287,7 +323,7 @@ struct TMessageWindowDriver {
             SendKey(box, XK_Escape);
             break;
         case TDismissal::CloseRequest:
-            SendCloseRequest(box);
+            SendCloseRequest(box, display);
             break;
         case TDismissal::ClickOk: {
             std::vector<Window> children = ChildWindows(box, display);
@@ -299,40 +335,6 @@ struct TMessageWindowDriver {
             break;
         }
         }
-    }
-
-    // The test's thread is inside the backend: this thread must not touch its connection.
-    std::vector<Window> FindTopLevelWindowsUnsynced()
-    {
-        Display* display = InspectionDisplay();
-        std::vector<Window> found;
-        for (Window window : ChildWindows(DefaultRootWindow(display), display))
-            if (WindowTitle(window, display) == Title)
-                found.push_back(window);
-        return found;
-    }
-    bool WindowViewable(Window w)
-    {
-        XWindowAttributes a {};
-        return XGetWindowAttributes(InspectionDisplay(), w, &a) && a.map_state == IsViewable;
-    }
-    TWindowPixels ReadPixelsUnsynced(Window w)
-    {
-        Display* display = InspectionDisplay();
-        XWindowAttributes a {};
-        XGetWindowAttributes(display, w, &a);
-        TWindowPixels pixels;
-        XImage* image = XGetImage(display, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
-            AllPlanes, ZPixmap);
-        if (!image)
-            return pixels;
-        pixels.Width = a.width;
-        pixels.Height = a.height;
-        for (int y = 0; y < a.height; ++y)
-            for (int x = 0; x < a.width; ++x)
-                pixels.Rgb.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
-        XDestroyImage(image);
-        return pixels;
     }
     void ClickIntoUnsynced(Window w, int x, int y)
     {
@@ -363,8 +365,7 @@ TEST_F(MessageLoop, MessageWindowShowsItsTextAndIsDismissedEveryWay)
     auto owner = std::make_unique<TForm>(nullptr);
     owner->SetBounds(100, 100, 400, 300);
     owner->SetCaption("MessageOwner");
-    owner->Show();
-    RunLoopFor(100);
+    ASSERT_TRUE(ShowUntilViewable(*owner));
     const struct {
         const char* Name;
         TDismissal How;
@@ -383,8 +384,10 @@ TEST_F(MessageLoop, MessageWindowShowsItsTextAndIsDismissedEveryWay)
         double start = MonotonicMilliseconds();
         WindowSystem().ShowMessageWindow(driver.Title, "Something went wrong.\nSecond line.");
         double shown = MonotonicMilliseconds() - start;
+        driver.Returned = true;
         thread.join();
-        EXPECT_TRUE(driver.Found);
+        EXPECT_TRUE(driver.Found) << "no viewable message window within 5 s";
+        EXPECT_FALSE(driver.Rescued) << "the dismissal did not end the message window: it had to be closed";
         EXPECT_TRUE(driver.ShowedText) << "no text ink in the message window";
         EXPECT_TRUE(driver.Transient) << "the message window is not transient for the main window";
         EXPECT_LT(shown, 5000.0);

@@ -3,6 +3,7 @@
 // panel coordinates, and the capture that keeps a drag reporting outside.
 #include "GlPanelFixture.h"
 #include "LoopSupport.h"
+#include "ShownForm.h"
 #include "XInspect.h"
 #include "XvfbServer.h"
 
@@ -110,7 +111,7 @@ protected:
         ASSERT_TRUE(DisplayAvailable());
         // A panel that renders, so the events come in between frames of the idle loop.
         Shown = ShowGlPanelOnNewForm(nullptr);
-        ASSERT_TRUE(RunLoopUntil([&] { return WindowScreenGeometry(XWindowOf(Shown.Form->Handle())).Viewable; }, 3000));
+        ASSERT_TRUE(WaitUntilViewable(*Shown.Form));
         Shown.Panel->InitGl();
         ASSERT_NE(Shown.Panel->RenderingContext(), nullptr);
         Log.AttachTo(*Shown.Panel);
@@ -132,7 +133,7 @@ protected:
     {
         std::size_t before = Log.Entries.size();
         act();
-        RunLoopUntil([&] { return Log.Entries.size() > before; }, EventLimitMs);
+        EXPECT_TRUE(RunLoopUntil([&] { return Log.Entries.size() > before; }, EventLimitMs)) << "no mouse event came";
         RunLoopFor(20);
         return std::vector<std::string>(Log.Entries.begin() + static_cast<std::ptrdiff_t>(before), Log.Entries.end());
     }

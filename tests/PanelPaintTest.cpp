@@ -66,7 +66,7 @@ protected:
         control->SetBounds(left, top, width, height);
         return control;
     }
-    bool ShowAndWaitFor(const std::function<bool()>& painted)
+    ::testing::AssertionResult ShowAndWaitFor(const std::function<bool()>& painted)
     {
         Form->Show();
         return RunLoopUntil(painted, 3000);

@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "ChildProcess.h"
 #include "ProcessStats.h"
+#include "WaitUntil.h"
 #include "XInspect.h"
 #include "XvfbServer.h"
 
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <set>
 #include <thread>
@@ -98,17 +98,6 @@ std::vector<unsigned long> WindowIconProperty(Window window)
     return values;
 }
 
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
-{
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
-
 // The fixed part of a message from the table, up to where an argument goes.
 std::string MessageBefore(TMessageId id, const std::string& argumentPart)
 {
@@ -139,7 +128,7 @@ protected:
     {
         ASSERT_TRUE(DisplayAvailable());
         Program = std::make_unique<TChildProcess>(Project1Path, std::vector<std::string> {}, ProgramEnvironment());
-        bool ready = WaitUntil(
+        ::testing::AssertionResult ready = WaitUntil(
             [&] {
                 if (!Program->Running())
                     return true;
@@ -269,9 +258,9 @@ TEST_F(Project1Running, PointerIsHiddenOverThePanelAndShownElsewhere)
     };
     for (const TCase& c : cases) {
         WarpPointer(c.Root.X, c.Root.Y);
-        bool settled = WaitUntil([&] { return PointerVisible() == c.Visible; }, 2s);
-        EXPECT_TRUE(settled) << "pointer " << c.Where << " (" << c.Root.X << ", " << c.Root.Y << ") should be "
-                             << (c.Visible ? "visible" : "hidden");
+        EXPECT_TRUE(WaitUntil([&] { return PointerVisible() == c.Visible; }, 2s))
+            << "pointer " << c.Where << " (" << c.Root.X << ", " << c.Root.Y << ") should be "
+            << (c.Visible ? "visible" : "hidden");
     }
     ExpectNoGlDriverMapped("after the pointer moved over the panel");
 }
@@ -299,8 +288,8 @@ TEST_F(Project1Running, NeverLoadsAGlDriver)
     XSync(display, False);
     XDestroyWindow(display, cover);
     XSync(display, False);
-    bool repainted = WaitUntil([&] { return DarkBounds(ReadWindowPixels(Panel)).Width() > 0; }, 5s);
-    EXPECT_TRUE(repainted) << "the panel was not painted again after being uncovered";
+    EXPECT_TRUE(WaitUntil([&] { return DarkBounds(ReadWindowPixels(Panel)).Width() > 0; }, 5s))
+        << "the panel was not painted again after being uncovered";
     std::this_thread::sleep_for(500ms);
     ExpectNoGlDriverMapped("after repaints");
 }
@@ -308,8 +297,9 @@ TEST_F(Project1Running, NeverLoadsAGlDriver)
 TEST_F(Project1Running, WindowIconIsTheProgramIcon32By32)
 {
     std::vector<unsigned long> icon;
-    WaitUntil([&] { return !(icon = WindowIconProperty(Form)).empty(); }, 2s);
-    ASSERT_GE(icon.size(), 2u) << "no _NET_WM_ICON on the window";
+    ASSERT_TRUE(WaitUntil([&] { return !(icon = WindowIconProperty(Form)).empty(); }, 2s))
+        << "no _NET_WM_ICON on the window";
+    ASSERT_GE(icon.size(), 2u);
     EXPECT_EQ(icon[0], 32u);
     EXPECT_EQ(icon[1], 32u);
     ASSERT_EQ(icon.size(), 2u + 32 * 32);

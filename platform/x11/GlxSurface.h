@@ -2,6 +2,7 @@
 // chosen from. Included only by the Glx files of this folder.
 #pragma once
 
+#include "GlxPixelFormatChoice.h"
 #include "X11Internal.h"
 
 #include <GL/glx.h>
@@ -28,24 +29,10 @@ struct TRenderingContext {
     BYTE PixelType = PFD_TYPE_RGBA;
 };
 
-struct TGlxPixelFormat {
-    GLXFBConfig Config = nullptr;
-    VisualID Visual = 0;
-    int VisualClass = 0;
-    int Level = 0;
-    int Samples = 0;
-    bool Slow = false;
-    PIXELFORMATDESCRIPTOR Description {};
-};
-
 // The screen's formats, numbered from 1 in the order of this list, which is
 // the server's own order and so the same on every call. Empty where the
 // server has no usable GLX (the extension missing, or older than 1.3).
 const std::vector<TGlxPixelFormat>& GlxPixelFormats(Display* display, int screen);
-
-// The 1-based index of the format closest to the request, or 0.
-int GlxClosestPixelFormat(const std::vector<TGlxPixelFormat>& formats, const PIXELFORMATDESCRIPTOR& request,
-    VisualID preferredVisual);
 
 // The context made current by wglMakeCurrent, if any (the GLX side's view of it is not asked).
 TRenderingContext* GlxCurrentContext();

@@ -1,19 +1,15 @@
 #include "LoopSupport.h"
 
+#include "WaitUntil.h"
+
 #include "Forms.h"
 
 #include <chrono>
 #include <ctime>
 
-bool RunLoopUntil(const std::function<bool()>& done, int timeoutMs)
+::testing::AssertionResult RunLoopUntil(const std::function<bool()>& done, int timeoutMs)
 {
-    double deadline = MonotonicMilliseconds() + timeoutMs;
-    while (!done()) {
-        if (MonotonicMilliseconds() >= deadline)
-            return done();
-        Application->HandleMessage(10);
-    }
-    return true;
+    return WaitUntil(done, std::chrono::milliseconds(timeoutMs), [] { Application->HandleMessage(10); });
 }
 
 void RunLoopFor(int periodMs)

@@ -2,11 +2,13 @@
 // application's loop.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 
 // Turns Application->HandleMessage(10) until done() holds or timeoutMs have
-// passed; returns whether done() held.
-bool RunLoopUntil(const std::function<bool()>& done, int timeoutMs);
+// passed (WaitUntil with the loop as its pause); fails saying how long it waited.
+[[nodiscard]] ::testing::AssertionResult RunLoopUntil(const std::function<bool()>& done, int timeoutMs);
 // Turns the loop for the whole period (for "nothing happens" checks).
 void RunLoopFor(int periodMs);
 

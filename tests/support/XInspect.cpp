@@ -101,26 +101,22 @@ int TWindowPixels::Count(std::uint32_t rgb) const
     return static_cast<int>(std::count(Rgb.begin(), Rgb.end(), rgb));
 }
 
-TWindowPixels ReadWindowPixels(Window window)
+namespace {
+// Empty pixels when the area cannot be read (the window gone or unmapped).
+TWindowPixels ReadPixels(Display* display, Window window, const TRect* area)
 {
-    TScreenGeometry g = WindowScreenGeometry(window);
-    return ReadWindowPixels(window, TRect { 0, 0, g.Width, g.Height });
-}
-
-TWindowPixels ReadWindowPixels(Window window, const TRect& area)
-{
-    SyncWidgetLayer();
-    Display* display = InspectionDisplay();
+    TWindowPixels pixels;
     XWindowAttributes attributes {};
     if (!XGetWindowAttributes(display, window, &attributes))
-        throw std::runtime_error("cannot read the attributes of the window to read back");
-    XImage* image = XGetImage(display, window, area.Left, area.Top, static_cast<unsigned>(area.Width()),
-        static_cast<unsigned>(area.Height()), AllPlanes, ZPixmap);
+        return pixels;
+    TRect whole { 0, 0, attributes.width, attributes.height };
+    const TRect& r = area ? *area : whole;
+    XImage* image = XGetImage(display, window, r.Left, r.Top, static_cast<unsigned>(r.Width()),
+        static_cast<unsigned>(r.Height()), AllPlanes, ZPixmap);
     if (!image)
-        throw std::runtime_error("XGetImage failed (is the window mapped and on the screen?)");
-    TWindowPixels pixels;
-    pixels.Width = area.Width();
-    pixels.Height = area.Height();
+        return pixels;
+    pixels.Width = r.Width();
+    pixels.Height = r.Height();
     pixels.Rgb.resize(static_cast<std::size_t>(pixels.Width) * pixels.Height);
     const Visual* visual = attributes.visual;
     for (int y = 0; y < pixels.Height; ++y)
@@ -132,6 +128,22 @@ TWindowPixels ReadWindowPixels(Window window, const TRect& area)
     XDestroyImage(image);
     return pixels;
 }
+
+TWindowPixels ReadShownPixels(Window window, const TRect* area)
+{
+    SyncWidgetLayer();
+    TWindowPixels pixels = ReadPixels(InspectionDisplay(), window, area);
+    if (pixels.Rgb.empty())
+        throw std::runtime_error("cannot read the window's pixels back (is it mapped and on the screen?)");
+    return pixels;
+}
+}
+
+TWindowPixels ReadWindowPixels(Window window) { return ReadShownPixels(window, nullptr); }
+
+TWindowPixels ReadWindowPixels(Window window, const TRect& area) { return ReadShownPixels(window, &area); }
+
+TWindowPixels ReadWindowPixelsOn(Display* display, Window window) { return ReadPixels(display, window, nullptr); }
 
 TScreenGeometry WindowScreenGeometry(Window window)
 {
@@ -209,7 +221,11 @@ std::vector<Window> ChildWindows(Window window, Display* display)
 std::vector<Window> FindTopLevelWindows(const std::string& title)
 {
     SyncWidgetLayer();
-    Display* display = InspectionDisplay();
+    return FindTopLevelWindowsOn(InspectionDisplay(), title);
+}
+
+std::vector<Window> FindTopLevelWindowsOn(Display* display, const std::string& title)
+{
     std::vector<Window> found;
     for (Window window : ChildWindows(DefaultRootWindow(display), display))
         if (WindowTitle(window, display) == title)

@@ -45,6 +45,11 @@ struct TWindowPixels {
 // included), after SyncWidgetLayer.
 TWindowPixels ReadWindowPixels(Window window);
 TWindowPixels ReadWindowPixels(Window window, const TRect& area);
+// The whole window's pixels read on another connection (a child program's
+// server, or the inspection connection from a thread of the test's own while
+// the widget layer is busy), without syncing the widget layer; empty when the
+// window cannot be read.
+TWindowPixels ReadWindowPixelsOn(Display* display, Window window);
 
 struct TScreenGeometry {
     int Left = 0; // relative to the root window
@@ -63,6 +68,8 @@ bool PointerVisible();
 
 // Top-level windows (children of the root) whose WM_NAME is title.
 std::vector<Window> FindTopLevelWindows(const std::string& title);
+// The same on another connection, without syncing the widget layer.
+std::vector<Window> FindTopLevelWindowsOn(Display* display, const std::string& title);
 // The window's WM_NAME, empty when it has none.
 std::string WindowTitle(Window window, Display* display = InspectionDisplay());
 // The window's children, bottom of the stacking order first.

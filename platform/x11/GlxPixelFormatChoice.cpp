@@ -1,0 +1,64 @@
+#include "GlxPixelFormatChoice.h"
+
+#include <array>
+#include <cstdlib>
+
+namespace {
+// Lower is better; compared field by field, the first difference decides.
+using TFormatCost = std::array<int, 11>;
+
+int Shortfall(int have, int want) { return want > have ? want - have : 0; }
+
+TFormatCost CostOf(const TGlxPixelFormat& format, const PIXELFORMATDESCRIPTOR& request, VisualID preferredVisual)
+{
+    const PIXELFORMATDESCRIPTOR& d = format.Description;
+    int depthCost = 0;
+    if (request.cDepthBits == 0)
+        // Hosts enable depth testing without asking for depth bits; without a
+        // depth buffer a solid drawn by them would show its back faces.
+        depthCost = d.cDepthBits == 0 ? 1000 : std::abs(d.cDepthBits - 24);
+    else
+        depthCost = 100 * Shortfall(d.cDepthBits, request.cDepthBits) + std::abs(d.cDepthBits - request.cDepthBits);
+    // Stereo is not required, but a format that has it exactly when it was asked for comes first.
+    bool stereoOtherThanAsked = ((request.dwFlags & PFD_STEREO) != 0) != ((d.dwFlags & PFD_STEREO) != 0);
+    return TFormatCost {
+        format.Slow ? 1 : 0,
+        std::abs(d.cColorBits - request.cColorBits),
+        depthCost,
+        std::abs(d.cAlphaBits - request.cAlphaBits),
+        stereoOtherThanAsked ? 1 : 0,
+        std::abs(d.cStencilBits - request.cStencilBits),
+        std::abs(d.cAccumBits - request.cAccumBits),
+        std::abs(d.cAuxBuffers - request.cAuxBuffers),
+        format.Samples,
+        // Keeping the window's visual spares replacing its X window.
+        format.Visual == preferredVisual ? 0 : 1,
+        format.VisualClass == GLX_TRUE_COLOR ? 0 : 1,
+    };
+}
+
+bool Qualifies(const TGlxPixelFormat& format, const PIXELFORMATDESCRIPTOR& request)
+{
+    constexpr DWORD requiredFlags = PFD_DRAW_TO_WINDOW | PFD_DRAW_TO_BITMAP | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    DWORD wanted = request.dwFlags & requiredFlags;
+    return (format.Description.dwFlags & wanted) == wanted && format.Description.iPixelType == request.iPixelType
+        && format.Level == 0;
+}
+}
+
+int GlxClosestPixelFormat(const std::vector<TGlxPixelFormat>& formats, const PIXELFORMATDESCRIPTOR& request,
+    VisualID preferredVisual)
+{
+    int best = 0;
+    TFormatCost bestCost {};
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        if (!Qualifies(formats[i], request))
+            continue;
+        TFormatCost cost = CostOf(formats[i], request, preferredVisual);
+        if (best == 0 || cost < bestCost) {
+            best = static_cast<int>(i) + 1;
+            bestCost = cost;
+        }
+    }
+    return best;
+}
