@@ -23,6 +23,8 @@
 #include <thread>
 
 namespace {
+using namespace std::chrono_literals;
+
 // The message window takes the keyboard focus and a click moves the pointer:
 // both belong to the whole server, so these tests have one of their own.
 const auto* const PrivateServer = ::testing::AddGlobalTestEnvironment(new TXvfbEnvironment);
@@ -184,8 +186,13 @@ TEST_F(MessageLoop, WakeFromAnotherThreadEndsAWait)
 {
     TWindowSystem& ws = WindowSystem();
     // Whatever earlier tests left queued (destroyed windows' notices) goes first.
-    while (ws.WaitForEvents(100))
+    auto drained = [&] {
+        if (!ws.WaitForEvents(100))
+            return true;
         Application->ProcessMessages();
+        return false;
+    };
+    ASSERT_TRUE(WaitUntil(drained, 5s, [] {})) << "events kept coming with nothing to make them";
     std::thread waker([&ws] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ws.Wake();
@@ -248,8 +255,6 @@ TEST_F(MessageLoop, CloseRequestOnTheMainFormEndsRun)
 }
 
 namespace {
-using namespace std::chrono_literals;
-
 enum class TDismissal { Enter, Escape, ClickOk, CloseRequest };
 
 int DarkPixels(const TWindowPixels& pixels)

@@ -1,5 +1,7 @@
 #include "ChildProcess.h"
 
+#include "WaitUntil.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -168,12 +170,10 @@ bool TChildProcess::Running() { return !Reap(WNOHANG); }
 
 std::optional<TExitStatus> TChildProcess::WaitForExit(std::chrono::milliseconds timeout)
 {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!Reap(WNOHANG)) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    // Short pauses: tests time how soon a program ends.
+    auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
+    if (!WaitUntil([this] { return Reap(WNOHANG); }, timeout, pause))
+        return std::nullopt;
     return FStatus;
 }
 

@@ -1,5 +1,7 @@
 #include "XvfbServer.h"
 
+#include "WaitUntil.h"
+
 #include "Forms.h"
 #include "WindowSystem.h"
 
@@ -38,9 +40,8 @@ TXvfbServer::TXvfbServer(const std::vector<std::string>& extraArguments)
         arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
         auto server = std::make_unique<TChildProcess>("Xvfb", arguments);
         auto ready = [&] { return server->StandardOutput().find('\n') != std::string::npos; };
-        auto deadline = std::chrono::steady_clock::now() + StartLimit;
-        while (std::chrono::steady_clock::now() < deadline && server->Running() && !ready())
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Which of the two ended the wait, if either, is asked next.
+        (void)WaitUntil([&] { return ready() || !server->Running(); }, StartLimit);
         if (ready()) {
             FServer = std::move(server);
             FDisplayName = name;
