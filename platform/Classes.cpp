@@ -73,9 +73,9 @@ void TComponent::SetName(const std::string& name)
     if (name == FName)
         return;
     if (!name.empty() && !IsValidIdent(name))
-        throw EInvalidOperation(FormatMessage(TMessageId::InvalidComponentName, name));
+        throw EInvalidOperation(LayerMessage(TMessageId::InvalidComponentName, name));
     if (FOwner && FOwner->FindComponent(name))
-        throw EInvalidOperation(FormatMessage(TMessageId::DuplicateComponentName, name));
+        throw EInvalidOperation(LayerMessage(TMessageId::DuplicateComponentName, name));
     FName = name;
 }
 

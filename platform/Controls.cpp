@@ -5,7 +5,7 @@
 #include <algorithm>
 
 namespace {
-int MulDiv(int value, int multiplier, int divider)
+int ScaleRounded(int value, int multiplier, int divider)
 {
     long long product = static_cast<long long>(value) * multiplier;
     long long half = divider / 2;
@@ -115,9 +115,9 @@ void TControl::Resize() { OnResize(this); }
 void TControl::ScaleBy(int multiplier, int divider)
 {
     if (!FParentFont)
-        FFont.SetHeight(MulDiv(FFont.Height(), multiplier, divider));
-    SetBounds(MulDiv(FLeft, multiplier, divider), MulDiv(FTop, multiplier, divider), MulDiv(FWidth, multiplier, divider),
-        MulDiv(FHeight, multiplier, divider));
+        FFont.SetHeight(ScaleRounded(FFont.Height(), multiplier, divider));
+    SetBounds(ScaleRounded(FLeft, multiplier, divider), ScaleRounded(FTop, multiplier, divider), ScaleRounded(FWidth, multiplier, divider),
+        ScaleRounded(FHeight, multiplier, divider));
 }
 
 void TControl::Invalidate() {}
@@ -208,13 +208,13 @@ void TWinControl::CreateHandle()
     TWindowParams params = CreateParams();
     if (!IsTopLevel()) {
         if (!Parent() && !FParentWindow)
-            throw EInvalidOperation(FormatMessage(TMessageId::NoParentWindow, Name()));
+            throw EInvalidOperation(LayerMessage(TMessageId::NoParentWindow, Name()));
         params.Parent = Parent() ? Parent()->Handle() : FParentWindow;
     }
     TWindowSystem& ws = WindowSystem();
-    FHandle = ws.CreateWindow(params, this);
+    FHandle = ws.CreateBackendWindow(params, this);
     if (!FHandle)
-        throw EWindowSystemError(FormatMessage(TMessageId::WindowCreationFailed, Name()));
+        throw EWindowSystemError(LayerMessage(TMessageId::WindowCreationFailed, Name()));
     if (Cursor() != crDefault)
         ws.SetWindowCursor(FHandle, Cursor());
     for (TControl* child : FControls)

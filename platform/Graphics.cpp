@@ -204,7 +204,7 @@ void TCanvas::TextOut(int x, int y, const std::string& text)
         TTextMetrics m = ws.MeasureText(Font.Handle(), text);
         ws.FillRect(FHandle, TRect { x, y, x + m.Width, y + m.Height() }, ColorToRgb(Brush.Color));
     }
-    ws.DrawText(FHandle, x, y, text, Font.Handle(), ColorToRgb(Font.Color()));
+    ws.DrawTextLine(FHandle, x, y, text, Font.Handle(), ColorToRgb(Font.Color()));
 }
 
 int TCanvas::TextWidth(const std::string& text) { return WindowSystem().MeasureText(Font.Handle(), text).Width; }

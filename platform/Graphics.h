@@ -48,7 +48,13 @@ TRgb ColorToRgb(TColor color);
 // Identifier names of colours (clBtnFace ...) for stored layouts.
 const std::vector<TIntegerIdent>& ColorIdents();
 
+// Charsets are numbered as Win32 numbers them; under _WIN32 windows.h
+// defines these names as macros of the same values.
+#ifdef _WIN32
+using TFontCharset = std::int32_t;
+#else
 enum TFontCharset : std::int32_t { ANSI_CHARSET = 0, DEFAULT_CHARSET = 1, SYMBOL_CHARSET = 2, OEM_CHARSET = 255 };
+#endif
 const std::vector<TIntegerIdent>& CharsetIdents();
 
 enum class TFontStyle : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };

@@ -89,7 +89,7 @@ void TLayoutLexer::Next()
         FCurrent.Text = std::string(1, c);
         ++FPos;
     } else {
-        throw EReadError(FormatMessage(TMessageId::UnexpectedCharacter, FLine, PrintableCharacter(c)));
+        throw EReadError(LayerMessage(TMessageId::UnexpectedCharacter, FLine, PrintableCharacter(c)));
     }
 }
 
@@ -99,7 +99,7 @@ void TLayoutLexer::ReadIdentifier()
     while (!AtEnd() && IsIdentChar(Peek()))
         ++FPos;
     if (FPos - start > static_cast<std::size_t>(MaxLayoutNameLength))
-        throw EReadError(FormatMessage(TMessageId::NameTooLong, FLine, MaxLayoutNameLength));
+        throw EReadError(LayerMessage(TMessageId::NameTooLong, FLine, MaxLayoutNameLength));
     FCurrent.Kind = TLayoutTokenKind::Identifier;
     FCurrent.Text = std::string(FText.substr(start, FPos - start));
 }
@@ -121,7 +121,7 @@ void TLayoutLexer::ReadInteger()
             ++FPos;
         }
         if (digits == 0)
-            throw EReadError(FormatMessage(TMessageId::SyntaxError, FLine, "hexadecimal digit", "'$'"));
+            throw EReadError(LayerMessage(TMessageId::SyntaxError, FLine, "hexadecimal digit", "'$'"));
         overflow = digits > 16;
         // Up to eight digits spell a 32-bit pattern, as layouts write
         // system colours ($8000000F is clBtnFace, a negative Integer).
@@ -144,7 +144,7 @@ void TLayoutLexer::ReadInteger()
         FCurrent.Value = negative ? static_cast<std::int64_t>(0ull - magnitude) : static_cast<std::int64_t>(magnitude);
     }
     if (!AtEnd() && IsIdentChar(Peek()))
-        throw EReadError(FormatMessage(TMessageId::UnexpectedCharacter, FLine, PrintableCharacter(Peek())));
+        throw EReadError(LayerMessage(TMessageId::UnexpectedCharacter, FLine, PrintableCharacter(Peek())));
     FCurrent.Kind = TLayoutTokenKind::Integer;
     FCurrent.Overflow = overflow;
     std::string_view literal = FText.substr(start, FPos - start);
@@ -161,7 +161,7 @@ void TLayoutLexer::ReadString()
             ++FPos;
             for (;;) {
                 if (AtEnd() || Peek() == '\n' || Peek() == '\r')
-                    throw EReadError(FormatMessage(TMessageId::UnterminatedString, startLine));
+                    throw EReadError(LayerMessage(TMessageId::UnterminatedString, startLine));
                 char c = FText[FPos++];
                 if (c == '\'') {
                     if (Peek() != '\'')
@@ -170,7 +170,7 @@ void TLayoutLexer::ReadString()
                 }
                 value += c;
                 if (value.size() > static_cast<std::size_t>(MaxLayoutStringLength))
-                    throw EReadError(FormatMessage(TMessageId::StringTooLong, FLine, MaxLayoutStringLength));
+                    throw EReadError(LayerMessage(TMessageId::StringTooLong, FLine, MaxLayoutStringLength));
             }
         } else {
             std::size_t start = FPos;
@@ -192,15 +192,15 @@ void TLayoutLexer::ReadString()
                     break;
             }
             if (digits == 0)
-                throw EReadError(FormatMessage(
+                throw EReadError(LayerMessage(
                     TMessageId::SyntaxError, FLine, "character code", "'" + PrintableCharacter(Peek()) + "'"));
             if (tooBig || (code >= 0xD800 && code <= 0xDFFF)) {
                 std::string_view literal = FText.substr(start, std::min(FPos - start, MaxQuotedLiteral));
-                throw EReadError(FormatMessage(TMessageId::CharacterCodeOutOfRange, FLine, std::string(literal)));
+                throw EReadError(LayerMessage(TMessageId::CharacterCodeOutOfRange, FLine, std::string(literal)));
             }
             AppendUtf8(value, code);
             if (value.size() > static_cast<std::size_t>(MaxLayoutStringLength))
-                throw EReadError(FormatMessage(TMessageId::StringTooLong, FLine, MaxLayoutStringLength));
+                throw EReadError(LayerMessage(TMessageId::StringTooLong, FLine, MaxLayoutStringLength));
         }
     }
     FCurrent.Kind = TLayoutTokenKind::String;

@@ -76,7 +76,7 @@ private:
     }
     [[noreturn]] void Expected(const char* what) const
     {
-        throw EReadError(FormatMessage(TMessageId::SyntaxError, Token().Line, what, TLayoutLexer::Describe(Token())));
+        throw EReadError(LayerMessage(TMessageId::SyntaxError, Token().Line, what, TLayoutLexer::Describe(Token())));
     }
     std::string ExpectIdentifier(const char* what);
 
@@ -128,7 +128,7 @@ void TLayoutParser::SetName(TComponent& component, const std::string& name, int 
     try {
         component.SetName(name);
     } catch (const Exception& error) {
-        throw EReadError(FormatMessage(TMessageId::PropertySetFailed, line, name, "Name", error.Message()));
+        throw EReadError(LayerMessage(TMessageId::PropertySetFailed, line, name, "Name", error.Message()));
     }
 }
 
@@ -138,7 +138,7 @@ void TLayoutParser::ReadRoot()
     const std::string& rootClass = FRoot.ClassInfo().Name;
     if (header.ClassName != rootClass)
         throw EReadError(
-            FormatMessage(TMessageId::RootClassMismatch, header.Line, header.Name, header.ClassName, rootClass));
+            LayerMessage(TMessageId::RootClassMismatch, header.Line, header.Name, header.ClassName, rootClass));
     if (!header.Name.empty()) {
         // A second form of the same class under one owner gets Form1_1, Form1_2 ...
         std::string unique = header.Name;
@@ -156,7 +156,7 @@ void TLayoutParser::ReadBody(TComponent& object, int depth)
 {
     for (;;) {
         if (Token().Kind == TLayoutTokenKind::EndOfText)
-            throw EReadError(FormatMessage(TMessageId::MissingEnd, Token().Line, object.Name()));
+            throw EReadError(LayerMessage(TMessageId::MissingEnd, Token().Line, object.Name()));
         if (AtKeyword("end")) {
             FLexer.Next();
             return;
@@ -174,19 +174,19 @@ void TLayoutParser::ReadNested(TComponent& enclosing, int depth)
 {
     int line = Token().Line;
     if (depth > MaxLayoutNesting)
-        throw EReadError(FormatMessage(TMessageId::NestingTooDeep, line, MaxLayoutNesting));
+        throw EReadError(LayerMessage(TMessageId::NestingTooDeep, line, MaxLayoutNesting));
     if (static_cast<int>(FCreated.size()) >= MaxLayoutObjects)
-        throw EReadError(FormatMessage(TMessageId::TooManyObjects, line, MaxLayoutObjects));
+        throw EReadError(LayerMessage(TMessageId::TooManyObjects, line, MaxLayoutObjects));
     TObjectHeader header = ReadHeader();
     const TClassInfo* info = FindClass(header.ClassName);
     if (!info || !info->Create)
-        throw EReadError(FormatMessage(TMessageId::ClassNotFound, line, header.ClassName, header.Name));
+        throw EReadError(LayerMessage(TMessageId::ClassNotFound, line, header.ClassName, header.Name));
     const TPublishedField* field = header.Name.empty() ? nullptr : FRoot.ClassInfo().FindField(header.Name);
     if (field && !info->InheritsFrom(*field->FieldClass))
-        throw EReadError(FormatMessage(
+        throw EReadError(LayerMessage(
             TMessageId::FieldTypeMismatch, line, header.Name, FRoot.ClassInfo().Name, header.ClassName));
     if (FRoot.FindComponent(header.Name))
-        throw EReadError(FormatMessage(TMessageId::DuplicateObjectName, line, header.Name));
+        throw EReadError(LayerMessage(TMessageId::DuplicateObjectName, line, header.Name));
 
     TComponent* component = info->Create(&FRoot);
     if (component->Owner() != &FRoot)
@@ -217,16 +217,16 @@ void TLayoutParser::ReadProperty(TComponent& object)
         segments.push_back(ExpectIdentifier("property name"));
         path += "." + segments.back();
         if (path.size() > static_cast<std::size_t>(MaxLayoutNameLength))
-            throw EReadError(FormatMessage(TMessageId::NameTooLong, line, MaxLayoutNameLength));
+            throw EReadError(LayerMessage(TMessageId::NameTooLong, line, MaxLayoutNameLength));
     }
     if (!AtSymbol('='))
         Expected("'='");
     FLexer.Next();
     if (++FValueCount > MaxLayoutValues)
-        throw EReadError(FormatMessage(TMessageId::TooManyValues, line, MaxLayoutValues));
+        throw EReadError(LayerMessage(TMessageId::TooManyValues, line, MaxLayoutValues));
 
     TPropertyPlace place { line, object.Name(), path };
-    auto unknown = [&] { return EReadError(FormatMessage(TMessageId::UnknownProperty, line, object.Name(), path)); };
+    auto unknown = [&] { return EReadError(LayerMessage(TMessageId::UnknownProperty, line, object.Name(), path)); };
     TPersistent* target = &object;
     const TPropertyInfo* property = nullptr;
     for (std::size_t i = 0; i < segments.size(); ++i) {
@@ -234,9 +234,9 @@ void TLayoutParser::ReadProperty(TComponent& object)
         if (!property)
             throw unknown();
         if (i + 1 < segments.size()) {
-            if (property->Kind != TPropertyKind::Object || !property->GetObject)
+            if (property->Kind != TPropertyKind::Object || !property->SubObject)
                 throw unknown();
-            target = property->GetObject(*target);
+            target = property->SubObject(*target);
             if (!target)
                 throw unknown();
         }
@@ -247,7 +247,7 @@ void TLayoutParser::ReadProperty(TComponent& object)
     } catch (const EReadError&) {
         throw;
     } catch (const Exception& error) {
-        throw EReadError(FormatMessage(TMessageId::PropertySetFailed, line, object.Name(), path, error.Message()));
+        throw EReadError(LayerMessage(TMessageId::PropertySetFailed, line, object.Name(), path, error.Message()));
     }
 }
 
@@ -281,7 +281,7 @@ TLayoutValue TLayoutParser::ReadValue(const TPropertyPlace& place)
             if (Token().Kind != TLayoutTokenKind::String)
                 Expected("string");
             if (value.Text.size() + Token().Text.size() > static_cast<std::size_t>(MaxLayoutStringLength))
-                throw EReadError(FormatMessage(TMessageId::StringTooLong, Token().Line, MaxLayoutStringLength));
+                throw EReadError(LayerMessage(TMessageId::StringTooLong, Token().Line, MaxLayoutStringLength));
             value.Text += Token().Text;
             FLexer.Next();
         }
@@ -296,7 +296,7 @@ TLayoutValue TLayoutParser::ReadValue(const TPropertyPlace& place)
             }
             for (;;) {
                 if (static_cast<int>(value.Elements.size()) >= MaxSetElements)
-                    throw EReadError(FormatMessage(
+                    throw EReadError(LayerMessage(
                         TMessageId::SetTooLarge, Token().Line, place.Object, place.Path, MaxSetElements));
                 value.Elements.push_back(ExpectIdentifier("set element"));
                 if (AtSymbol(']')) {
@@ -351,21 +351,21 @@ void TLayoutParser::Apply(
     const TPropertyInfo& property, TPersistent& target, const TLayoutValue& value, const TPropertyPlace& place)
 {
     auto wrongKind = [&] {
-        return EReadError(FormatMessage(TMessageId::WrongValueKind, place.Line, place.Object, place.Path,
+        return EReadError(LayerMessage(TMessageId::WrongValueKind, place.Line, place.Object, place.Path,
             ExpectedKind(property), ValueKindName(value.Kind)));
     };
     auto unknownIdent = [&](const std::string& name) {
         return EReadError(
-            FormatMessage(TMessageId::UnknownIdentifier, place.Line, place.Object, place.Path, name));
+            LayerMessage(TMessageId::UnknownIdentifier, place.Line, place.Object, place.Path, name));
     };
     auto outOfRange = [&](const std::string& text) {
-        return EReadError(FormatMessage(TMessageId::ValueOutOfRange, place.Line, place.Object, place.Path, text));
+        return EReadError(LayerMessage(TMessageId::ValueOutOfRange, place.Line, place.Object, place.Path, text));
     };
     bool ordinal = property.Kind == TPropertyKind::Integer || property.Kind == TPropertyKind::Boolean
         || property.Kind == TPropertyKind::Enumeration || property.Kind == TPropertyKind::Set;
     if ((ordinal && !property.SetOrdinal) || (property.Kind == TPropertyKind::String && !property.SetString)
         || (property.Kind == TPropertyKind::Event && !property.SetEvent))
-        throw EReadError(FormatMessage(TMessageId::UnknownProperty, place.Line, place.Object, place.Path));
+        throw EReadError(LayerMessage(TMessageId::UnknownProperty, place.Line, place.Object, place.Path));
 
     switch (property.Kind) {
     case TPropertyKind::Integer: {
@@ -424,10 +424,10 @@ void TLayoutParser::Apply(
         const TPublishedMethod* method = FRoot.ClassInfo().FindMethod(value.Text);
         if (!method)
             throw EReadError(
-                FormatMessage(TMessageId::UnknownHandler, place.Line, place.Object, place.Path, value.Text));
+                LayerMessage(TMessageId::UnknownHandler, place.Line, place.Object, place.Path, value.Text));
         if (EventKindOf(method->Method) != property.EventKind)
             throw EReadError(
-                FormatMessage(TMessageId::HandlerTypeMismatch, place.Line, place.Object, place.Path, value.Text));
+                LayerMessage(TMessageId::HandlerTypeMismatch, place.Line, place.Object, place.Path, value.Text));
         property.SetEvent(target, TAnyEvent { &FRoot, method->Method });
         return;
     }
@@ -446,7 +446,7 @@ void SetReadingState(TComponent& component, bool on)
 void ReadLayout(TComponent& root, std::string_view text)
 {
     if (text.size() > MaxLayoutSize)
-        throw EReadError(FormatMessage(TMessageId::LayoutTooLarge, text.size(), MaxLayoutSize));
+        throw EReadError(LayerMessage(TMessageId::LayoutTooLarge, text.size(), MaxLayoutSize));
     SetReadingState(root, true);
     std::vector<TComponent*> created;
     try {

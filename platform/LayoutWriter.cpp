@@ -104,7 +104,7 @@ void TLayoutWriter::WriteObject(TComponent& component, int depth)
 {
     const std::string& className = component.ClassInfo().Name;
     if (&component != &FRoot && !FindClass(className))
-        throw EWriteError(FormatMessage(TMessageId::ClassNotRegisteredForWrite, className, component.Name()));
+        throw EWriteError(LayerMessage(TMessageId::ClassNotRegisteredForWrite, className, component.Name()));
     FOut += Indent(depth) + "object ";
     if (!component.Name().empty())
         FOut += component.Name() + ": ";
@@ -124,7 +124,7 @@ std::string TLayoutWriter::EventText(
     if (event.Object == static_cast<TObject*>(&FRoot))
         method = FRoot.ClassInfo().FindMethodName(*event.Method);
     if (!method)
-        throw EWriteError(FormatMessage(TMessageId::HandlerNotPublished, objectName, path, FRoot.ClassInfo().Name));
+        throw EWriteError(LayerMessage(TMessageId::HandlerNotPublished, objectName, path, FRoot.ClassInfo().Name));
     return method->Name;
 }
 
@@ -160,7 +160,7 @@ void TLayoutWriter::WriteProperties(
             text = EventText(*property, object, objectName, path);
             break;
         case TPropertyKind::Object:
-            if (TPersistent* sub = property->GetObject ? property->GetObject(object) : nullptr)
+            if (TPersistent* sub = property->SubObject ? property->SubObject(object) : nullptr)
                 WriteProperties(*sub, path + ".", objectName, depth);
             continue;
         }

@@ -46,7 +46,7 @@ enum class TMessageId {
 const char* MessageText(TMessageId id);
 
 template <class... Args>
-std::string FormatMessage(TMessageId id, const Args&... args)
+std::string LayerMessage(TMessageId id, const Args&... args)
 {
     return Format(MessageText(id), args...);
 }

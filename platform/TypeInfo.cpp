@@ -70,7 +70,7 @@ std::map<std::string, const TClassInfo*>& Registry()
 }
 }
 
-void RegisterClass(const TClassInfo& info) { Registry()[info.Name] = &info; }
+void RegisterComponentClass(const TClassInfo& info) { Registry()[info.Name] = &info; }
 
 const TClassInfo* FindClass(const std::string& name)
 {

@@ -73,7 +73,7 @@ struct TPropertyInfo {
     std::function<TAnyEvent(const TPersistent&)> GetEvent;
     std::function<void(TPersistent&, const TAnyEvent&)> SetEvent;
     // Object: a sub-object (Font) whose own properties are written as Font.Name and so on.
-    std::function<TPersistent*(TPersistent&)> GetObject;
+    std::function<TPersistent*(TPersistent&)> SubObject;
 };
 
 struct TPublishedMethod {
@@ -109,8 +109,20 @@ struct TClassInfo {
 };
 
 // The class registry used by the layout reader.
-void RegisterClass(const TClassInfo& info);
+void RegisterComponentClass(const TClassInfo& info);
 const TClassInfo* FindClass(const std::string& name);
+
+// RegisterClass is the registry's usual name. <windows.h> makes it a macro
+// for RegisterClassA or RegisterClassW, so both are declared for a class
+// description as well: RegisterClass(info) reaches the registry whichever
+// header came first, and RegisterClass(&windowClass) still reaches Win32.
+#ifdef _WIN32
+inline void RegisterClassA(const TClassInfo& info) { RegisterComponentClass(info); }
+inline void RegisterClassW(const TClassInfo& info) { RegisterComponentClass(info); }
+#endif
+#ifndef RegisterClass
+inline void RegisterClass(const TClassInfo& info) { RegisterComponentClass(info); }
+#endif
 
 // Builders for the common property shapes, one line a property. A property
 // is read and written through member functions (&TPanel::BevelWidth,
@@ -305,7 +317,7 @@ TPropertyInfo ObjectProperty(std::string name, T& (C::*get)(), std::function<boo
     TPropertyInfo info;
     info.Name = std::move(name);
     info.Kind = TPropertyKind::Object;
-    info.GetObject = [get](TPersistent& o) -> TPersistent* { return &(static_cast<C&>(o).*get)(); };
+    info.SubObject = [get](TPersistent& o) -> TPersistent* { return &(static_cast<C&>(o).*get)(); };
     if (stored)
         info.Stored = [stored](const TPersistent& o) { return stored(static_cast<const C&>(o)); };
     return info;

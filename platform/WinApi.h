@@ -1,18 +1,33 @@
-// The Win32/WGL-shaped calls the GL panel is written against, with our own
-// declarations. The X11 backend implements them on GLX; zero handles mean
-// none, and failures return zero or FALSE without ending the process.
+// The Win32/WGL-shaped calls the GL panel is written against. Zero handles
+// mean none, and failures return zero without ending the process.
+//
+// How these names live beside a host's headers, for every backend:
+// - Under _WIN32 this header is <windows.h>: HDC, HGLRC, BOOL, DWORD,
+//   PIXELFORMATDESCRIPTOR, the PFD_ flags and the GDI and WGL functions are
+//   the system's own, and nothing here declares them a second time. A
+//   backend there implements only what windows.h leaves to it.
+// - Elsewhere the functions, the descriptor and the flags below are ours,
+//   with the same names, and nothing else of Win32's global vocabulary is
+//   declared: no TRUE or FALSE (glib, curses and libjpeg define them as
+//   macros), no BOOL, BYTE, WORD or DWORD (X11's Xmd.h types BYTE and BOOL
+//   otherwise). A Win32 BOOL result is an int here, nonzero for success; the
+//   descriptor's fields are fixed-width integers of the Win32 sizes. The
+//   PFD_ flags are macros spelt as in wingdi.h and defined only when nobody
+//   has defined them yet, so a Win32-style header may come before or after.
+// - Portable code tests results as zero or nonzero and never names BOOL,
+//   TRUE, FALSE or the integer types. Names of ours alone that windows.h
+//   makes macros or declares (CreateWindow, DrawText, FormatMessage,
+//   GetObject, MulDiv) are not used at all: the backend boundary says
+//   CreateBackendWindow and DrawTextLine, messages come from LayerMessage.
+//   Names that are the modelled platform's keep their spelling:
+//   RegisterClass (see TypeInfo.h), the VK_ codes, the charsets.
 #pragma once
 
 #include "WindowSystem.h"
 
-#include <cstdint>
+#ifndef _WIN32
 
-using BYTE = std::uint8_t;
-using WORD = std::uint16_t;
-using DWORD = std::uint32_t;
-using BOOL = int;
-constexpr BOOL FALSE = 0;
-constexpr BOOL TRUE = 1;
+#include <cstdint>
 
 struct TDeviceContext;
 struct TRenderingContext;
@@ -20,44 +35,62 @@ using HDC = TDeviceContext*;
 using HGLRC = TRenderingContext*;
 
 struct PIXELFORMATDESCRIPTOR {
-    WORD nSize;
-    WORD nVersion;
-    DWORD dwFlags;
-    BYTE iPixelType;
-    BYTE cColorBits;
-    BYTE cRedBits;
-    BYTE cRedShift;
-    BYTE cGreenBits;
-    BYTE cGreenShift;
-    BYTE cBlueBits;
-    BYTE cBlueShift;
-    BYTE cAlphaBits;
-    BYTE cAlphaShift;
-    BYTE cAccumBits;
-    BYTE cAccumRedBits;
-    BYTE cAccumGreenBits;
-    BYTE cAccumBlueBits;
-    BYTE cAccumAlphaBits;
-    BYTE cDepthBits;
-    BYTE cStencilBits;
-    BYTE cAuxBuffers;
-    BYTE iLayerType;
-    BYTE bReserved;
-    DWORD dwLayerMask;
-    DWORD dwVisibleMask;
-    DWORD dwDamageMask;
+    std::uint16_t nSize;
+    std::uint16_t nVersion;
+    std::uint32_t dwFlags;
+    std::uint8_t iPixelType;
+    std::uint8_t cColorBits;
+    std::uint8_t cRedBits;
+    std::uint8_t cRedShift;
+    std::uint8_t cGreenBits;
+    std::uint8_t cGreenShift;
+    std::uint8_t cBlueBits;
+    std::uint8_t cBlueShift;
+    std::uint8_t cAlphaBits;
+    std::uint8_t cAlphaShift;
+    std::uint8_t cAccumBits;
+    std::uint8_t cAccumRedBits;
+    std::uint8_t cAccumGreenBits;
+    std::uint8_t cAccumBlueBits;
+    std::uint8_t cAccumAlphaBits;
+    std::uint8_t cDepthBits;
+    std::uint8_t cStencilBits;
+    std::uint8_t cAuxBuffers;
+    std::uint8_t iLayerType;
+    std::uint8_t bReserved;
+    std::uint32_t dwLayerMask;
+    std::uint32_t dwVisibleMask;
+    std::uint32_t dwDamageMask;
 };
 static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40, "the descriptor is 40 bytes, as callers' nSize says");
 
-constexpr DWORD PFD_DOUBLEBUFFER = 0x00000001;
-constexpr DWORD PFD_STEREO = 0x00000002;
-constexpr DWORD PFD_DRAW_TO_WINDOW = 0x00000004;
-constexpr DWORD PFD_DRAW_TO_BITMAP = 0x00000008;
-constexpr DWORD PFD_SUPPORT_GDI = 0x00000010;
-constexpr DWORD PFD_SUPPORT_OPENGL = 0x00000020;
-constexpr BYTE PFD_TYPE_RGBA = 0;
-constexpr BYTE PFD_TYPE_COLORINDEX = 1;
-constexpr BYTE PFD_MAIN_PLANE = 0;
+#ifndef PFD_DOUBLEBUFFER
+#define PFD_DOUBLEBUFFER 0x00000001
+#endif
+#ifndef PFD_STEREO
+#define PFD_STEREO 0x00000002
+#endif
+#ifndef PFD_DRAW_TO_WINDOW
+#define PFD_DRAW_TO_WINDOW 0x00000004
+#endif
+#ifndef PFD_DRAW_TO_BITMAP
+#define PFD_DRAW_TO_BITMAP 0x00000008
+#endif
+#ifndef PFD_SUPPORT_GDI
+#define PFD_SUPPORT_GDI 0x00000010
+#endif
+#ifndef PFD_SUPPORT_OPENGL
+#define PFD_SUPPORT_OPENGL 0x00000020
+#endif
+#ifndef PFD_TYPE_RGBA
+#define PFD_TYPE_RGBA 0
+#endif
+#ifndef PFD_TYPE_COLORINDEX
+#define PFD_TYPE_COLORINDEX 1
+#endif
+#ifndef PFD_MAIN_PLANE
+#define PFD_MAIN_PLANE 0
+#endif
 
 // The device context of a window (its drawable), valid until ReleaseDC or
 // the window's destruction.
@@ -66,15 +99,17 @@ int ReleaseDC(HWND window, HDC dc);
 // The 1-based index of the closest format, or 0.
 int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* request);
 // Gives the window that format (once; a second call fails).
-BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* request);
+int SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* request);
 // Fills in the description of a format; returns the number of formats, 0 on failure.
 int DescribePixelFormat(HDC dc, int format, unsigned int bytes, PIXELFORMATDESCRIPTOR* description);
 int GetPixelFormat(HDC dc);
-BOOL SwapBuffers(HDC dc);
+int SwapBuffers(HDC dc);
 
 HGLRC wglCreateContext(HDC dc);
 // With zero handles, releases the thread's current context.
-BOOL wglMakeCurrent(HDC dc, HGLRC context);
-BOOL wglDeleteContext(HGLRC context);
+int wglMakeCurrent(HDC dc, HGLRC context);
+int wglDeleteContext(HGLRC context);
 HGLRC wglGetCurrentContext();
 HDC wglGetCurrentDC();
+
+#endif

@@ -29,11 +29,17 @@ struct TPoint {
 // 0xRRGGBB, already resolved from system colours.
 using TRgb = std::uint32_t;
 
+#ifdef _WIN32
+// HWND, the VK_ key codes and the GDI and WGL calls are the system's own
+// there (see WinApi.h for how our names and windows.h's live together).
+#include <windows.h>
+#else
 // A window of the backend. The object stays the same for the window's whole
 // life, even where the backend has to replace the native window underneath
 // (a GL pixel format that needs another visual, say).
 struct TBackendWindow;
 using HWND = TBackendWindow*;
+#endif
 
 // A font the backend has opened; owned and cached by the backend.
 struct TBackendFont;
@@ -70,6 +76,8 @@ enum : TCursor {
 // letters and digits are their upper-case characters ('A'..'Z', '0'..'9');
 // 0 is a key without a code of its own.
 using TVirtualKey = std::uint16_t;
+// Under _WIN32 windows.h defines these names as macros of the same values.
+#ifndef _WIN32
 enum : TVirtualKey {
     VK_BACK = 0x08,
     VK_TAB = 0x09,
@@ -129,6 +137,7 @@ enum : TVirtualKey {
     VK_OEM_6 = 0xDD, // ]
     VK_OEM_7 = 0xDE, // '
 };
+#endif
 
 // The state of the modifier keys and mouse buttons while a key went down or up.
 enum class TShiftFlag : std::uint8_t { Shift = 1, Alt = 2, Ctrl = 4, Left = 8, Right = 16, Middle = 32, Double = 64 };
@@ -196,7 +205,7 @@ public:
     // Windows. Children are created unmapped; geometry is relative to the
     // parent's client area (to the screen for top-level windows), and for
     // top-level windows it is the outer size, frame included where there is one.
-    virtual HWND CreateWindow(const TWindowParams& params, IWindowEventSink* sink) = 0;
+    virtual HWND CreateBackendWindow(const TWindowParams& params, IWindowEventSink* sink) = 0;
     virtual void DestroyWindow(HWND window) = 0;
     virtual void SetWindowBounds(HWND window, int left, int top, int width, int height) = 0;
     virtual void ShowWindow(HWND window, bool visible) = 0;
@@ -222,7 +231,7 @@ public:
     virtual TBackendFont* OpenFont(const TFontRequest& request) = 0;
     virtual TTextMetrics MeasureText(TBackendFont* font, const std::string& text) = 0;
     // (x, y) is the top-left corner of the text's line box.
-    virtual void DrawText(HWND window, int x, int y, const std::string& text, TBackendFont* font, TRgb color) = 0;
+    virtual void DrawTextLine(HWND window, int x, int y, const std::string& text, TBackendFont* font, TRgb color) = 0;
 
     // The message loop's view of the event queue.
     virtual bool EventsPending() = 0;

@@ -113,7 +113,7 @@ TEST_F(Ownership, NamesAreUniqueAmongOneOwnersComponents)
         other->SetName("Panel1");
         FAIL() << "a duplicate name was accepted";
     } catch (const EInvalidOperation& error) {
-        EXPECT_EQ(error.Message(), FormatMessage(TMessageId::DuplicateComponentName, "Panel1"));
+        EXPECT_EQ(error.Message(), LayerMessage(TMessageId::DuplicateComponentName, "Panel1"));
     }
     EXPECT_EQ(other->Name(), "Panel2");
 }

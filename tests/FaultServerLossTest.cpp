@@ -51,7 +51,7 @@ TEST_P(ServerLoss, EndsWithinASecondNamingTheDisplay)
     EXPECT_TRUE(status->Exited) << c.Program << " " << status->Describe();
     EXPECT_FALSE(status->CoreDumped);
     EXPECT_NE(status->Code, 0);
-    EXPECT_NE(program->StandardError().find(FormatMessage(TMessageId::DisplayConnectionLost, display)),
+    EXPECT_NE(program->StandardError().find(LayerMessage(TMessageId::DisplayConnectionLost, display)),
         std::string::npos)
         << "stderr was: " << program->StandardError();
 }

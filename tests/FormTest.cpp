@@ -442,8 +442,8 @@ TEST(Connection, UnreachableDisplayIsNamedInTheError)
         const char* Display;
         std::string Expected;
     } cases[] = {
-        { ":87", FormatMessage(TMessageId::CannotOpenDisplay, ":87") },
-        { "", FormatMessage(TMessageId::CannotOpenDisplay, "(DISPLAY is not set)") },
+        { ":87", LayerMessage(TMessageId::CannotOpenDisplay, ":87") },
+        { "", LayerMessage(TMessageId::CannotOpenDisplay, "(DISPLAY is not set)") },
     };
     for (const auto& c : cases) {
         TDisplayOverride override(c.Display);

@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace {
-constexpr DWORD PanelFlags = PanelPixelFormatFlags;
+constexpr std::uint32_t PanelFlags = PanelPixelFormatFlags;
 constexpr VisualID WindowVisual = 0x21;
 
 // A format as the GLX side would describe it; the defaults fit the panel's request.
@@ -18,8 +18,8 @@ struct TMadeUp {
     int DepthBits = 24;
     int AlphaBits = 0;
     int StencilBits = 0;
-    DWORD Flags = PanelFlags;
-    BYTE PixelType = PFD_TYPE_RGBA;
+    std::uint32_t Flags = PanelFlags;
+    std::uint8_t PixelType = PFD_TYPE_RGBA;
     bool Slow = false;
     VisualID Visual = WindowVisual;
     int VisualClass = GLX_TRUE_COLOR;
@@ -40,14 +40,14 @@ TGlxPixelFormat MadeUp(const TMadeUp& m)
     d.nVersion = 1;
     d.dwFlags = m.Flags;
     d.iPixelType = m.PixelType;
-    d.cColorBits = static_cast<BYTE>(m.ColorBits);
-    d.cDepthBits = static_cast<BYTE>(m.DepthBits);
-    d.cAlphaBits = static_cast<BYTE>(m.AlphaBits);
-    d.cStencilBits = static_cast<BYTE>(m.StencilBits);
+    d.cColorBits = static_cast<std::uint8_t>(m.ColorBits);
+    d.cDepthBits = static_cast<std::uint8_t>(m.DepthBits);
+    d.cAlphaBits = static_cast<std::uint8_t>(m.AlphaBits);
+    d.cStencilBits = static_cast<std::uint8_t>(m.StencilBits);
     return format;
 }
 
-PIXELFORMATDESCRIPTOR Request(BYTE colorBits, BYTE depthBits = 0, DWORD flags = PanelFlags, BYTE alphaBits = 0)
+PIXELFORMATDESCRIPTOR Request(std::uint8_t colorBits, std::uint8_t depthBits = 0, std::uint32_t flags = PanelFlags, std::uint8_t alphaBits = 0)
 {
     return PixelFormatRequest(flags, colorBits, depthBits, alphaBits);
 }

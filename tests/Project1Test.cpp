@@ -332,7 +332,7 @@ TEST(Project1WithoutDisplay, SaysWhichDisplayItCannotOpenAndExitsWithStatus1)
     const std::string absent = ":64999";
     const TCase cases[] = {
         { "DISPLAY unset", std::nullopt, MessageBefore(TMessageId::CannotOpenDisplay, " '%s'") },
-        { "DISPLAY names no server", absent, FormatMessage(TMessageId::CannotOpenDisplay, absent) },
+        { "DISPLAY names no server", absent, LayerMessage(TMessageId::CannotOpenDisplay, absent) },
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -66,17 +66,17 @@ int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* request)
     return GlxClosestPixelFormat(formats, *request, WindowVisual(*dc->Window));
 }
 
-BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* request)
+int SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* request)
 {
     (void)request; // the format says it all; the platform modelled only checks the pointer
     if (!Usable(dc) || dc->PixelFormat != 0 || format < 1)
-        return FALSE;
+        return 0;
     const auto& formats = GlxPixelFormats(dc->XDisplay, X11Screen());
     if (static_cast<std::size_t>(format) > formats.size())
-        return FALSE;
+        return 0;
     const TGlxPixelFormat& chosen = formats[static_cast<std::size_t>(format) - 1];
     if (!(chosen.Description.dwFlags & PFD_DRAW_TO_WINDOW))
-        return FALSE;
+        return 0;
     if (chosen.Visual != WindowVisual(*dc->Window)) {
         X11BeginErrorTrap();
         XVisualInfo* visual = glXGetVisualFromFBConfig(dc->XDisplay, chosen.Config);
@@ -84,13 +84,13 @@ BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* request)
         if (visual)
             XFree(visual);
         if (X11EndErrorTrap() != 0 || !replaced)
-            return FALSE;
+            return 0;
         dc->Drawable = dc->Window->XWindow;
     }
     dc->PixelFormat = format;
     dc->Config = chosen.Config;
     dc->Swappable = true;
-    return TRUE;
+    return 1;
 }
 
 int DescribePixelFormat(HDC dc, int format, unsigned int bytes, PIXELFORMATDESCRIPTOR* description)
@@ -110,11 +110,11 @@ int DescribePixelFormat(HDC dc, int format, unsigned int bytes, PIXELFORMATDESCR
 
 int GetPixelFormat(HDC dc) { return dc && !dc->Dead ? dc->PixelFormat : 0; }
 
-BOOL SwapBuffers(HDC dc)
+int SwapBuffers(HDC dc)
 {
     // The per-frame path: no lookup, no error trap, no round trip.
     if (!dc || !dc->Swappable)
-        return FALSE;
+        return 0;
     glXSwapBuffers(dc->XDisplay, dc->Drawable);
-    return TRUE;
+    return 1;
 }

@@ -39,8 +39,8 @@ TFormatCost CostOf(const TGlxPixelFormat& format, const PIXELFORMATDESCRIPTOR& r
 
 bool Qualifies(const TGlxPixelFormat& format, const PIXELFORMATDESCRIPTOR& request)
 {
-    constexpr DWORD requiredFlags = PFD_DRAW_TO_WINDOW | PFD_DRAW_TO_BITMAP | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    DWORD wanted = request.dwFlags & requiredFlags;
+    constexpr std::uint32_t requiredFlags = PFD_DRAW_TO_WINDOW | PFD_DRAW_TO_BITMAP | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    std::uint32_t wanted = request.dwFlags & requiredFlags;
     return (format.Description.dwFlags & wanted) == wanted && format.Description.iPixelType == request.iPixelType
         && format.Level == 0;
 }

@@ -15,9 +15,9 @@ int ConfigAttribute(Display* display, GLXFBConfig config, int attribute)
     return value;
 }
 
-BYTE ClampToByte(int value) { return static_cast<BYTE>(value < 0 ? 0 : value > 255 ? 255 : value); }
+std::uint8_t ClampToByte(int value) { return static_cast<std::uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value); }
 
-BYTE ShiftOfMask(unsigned long mask) { return mask ? static_cast<BYTE>(std::countr_zero(mask)) : 0; }
+std::uint8_t ShiftOfMask(unsigned long mask) { return mask ? static_cast<std::uint8_t>(std::countr_zero(mask)) : 0; }
 
 TGlxPixelFormat DescribeConfig(Display* display, GLXFBConfig config)
 {

@@ -47,7 +47,7 @@ HGLRC wglCreateContext(HDC dc)
     if (!dc || dc->Dead || dc->PixelFormat == 0 || !WindowSystemConnected() || dc->XDisplay != X11Display())
         return nullptr;
     const auto& formats = GlxPixelFormats(dc->XDisplay, X11Screen());
-    BYTE pixelType = formats[static_cast<std::size_t>(dc->PixelFormat) - 1].Description.iPixelType;
+    std::uint8_t pixelType = formats[static_cast<std::size_t>(dc->PixelFormat) - 1].Description.iPixelType;
     int renderType = pixelType == PFD_TYPE_RGBA ? GLX_RGBA_TYPE : GLX_COLOR_INDEX_TYPE;
     X11BeginErrorTrap();
     GLXContext context = CreateGlxContext(dc->XDisplay, dc->Config, renderType);
@@ -67,41 +67,41 @@ HGLRC wglCreateContext(HDC dc)
     return rc;
 }
 
-BOOL wglMakeCurrent(HDC dc, HGLRC context)
+int wglMakeCurrent(HDC dc, HGLRC context)
 {
     if (!AnyContextCreated)
-        return context ? FALSE : TRUE;
+        return context ? 0 : 1;
     if (!context) {
         GlxReleaseCurrent();
-        return TRUE;
+        return 1;
     }
     // As on the platform modelled, a failed call leaves no context current.
     if (!dc || dc->Dead || dc->PixelFormat == 0 || dc->XDisplay != context->XDisplay) {
         GlxReleaseCurrent();
-        return FALSE;
+        return 0;
     }
     X11BeginErrorTrap();
     Bool made = glXMakeCurrent(dc->XDisplay, dc->Drawable, context->Context);
     if (X11EndErrorTrap() != 0 || !made) {
         UnbindOn(dc->XDisplay);
-        return FALSE;
+        return 0;
     }
     CurrentContext = context;
     CurrentDeviceContext = dc;
-    return TRUE;
+    return 1;
 }
 
-BOOL wglDeleteContext(HGLRC context)
+int wglDeleteContext(HGLRC context)
 {
     if (!context || !AnyContextCreated)
-        return FALSE;
+        return 0;
     if (CurrentContext == context)
         GlxReleaseCurrent();
     X11BeginErrorTrap();
     glXDestroyContext(context->XDisplay, context->Context);
     X11EndErrorTrap();
     delete context;
-    return TRUE;
+    return 1;
 }
 
 HGLRC wglGetCurrentContext() { return CurrentContext; }

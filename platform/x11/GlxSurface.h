@@ -15,7 +15,7 @@ struct TDeviceContext {
     Display* XDisplay = nullptr;
     GLXDrawable Drawable = 0;
     // Cleared until a pixel format is set, and again once the window is gone:
-    // SwapBuffers then returns FALSE without calling GLX.
+    // SwapBuffers then returns 0 without calling GLX.
     bool Swappable = false;
     bool Dead = false;
     TBackendWindow* Window = nullptr;
@@ -26,7 +26,7 @@ struct TDeviceContext {
 struct TRenderingContext {
     Display* XDisplay = nullptr;
     GLXContext Context = nullptr;
-    BYTE PixelType = PFD_TYPE_RGBA;
+    std::uint8_t PixelType = PFD_TYPE_RGBA;
 };
 
 // The screen's formats, numbered from 1 in the order of this list, which is

@@ -46,7 +46,7 @@ int OnXError(Display*, XErrorEvent* error)
 {
     // The server is gone: every further Xlib call would fail or block, so
     // report and leave at once, without destructors or another X request.
-    std::string message = FormatMessage(TMessageId::DisplayConnectionLost, ConnectedDisplayName);
+    std::string message = LayerMessage(TMessageId::DisplayConnectionLost, ConnectedDisplayName);
     message += '\n';
     ssize_t written = write(STDERR_FILENO, message.data(), message.size());
     (void)written;
@@ -130,11 +130,11 @@ TWindowSystem& WindowSystem()
         return *Connection;
     Display* display = XOpenDisplay(nullptr);
     if (!display)
-        throw EWindowSystemError(FormatMessage(TMessageId::CannotOpenDisplay, DescribeDisplayEnvironment()));
+        throw EWindowSystemError(LayerMessage(TMessageId::CannotOpenDisplay, DescribeDisplayEnvironment()));
     int pipeFds[2] = { -1, -1 };
     if (pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) {
         XCloseDisplay(display);
-        throw EWindowSystemError(FormatMessage(TMessageId::CannotOpenDisplay, DescribeDisplayEnvironment()));
+        throw EWindowSystemError(LayerMessage(TMessageId::CannotOpenDisplay, DescribeDisplayEnvironment()));
     }
     std::snprintf(ConnectedDisplayName, sizeof ConnectedDisplayName, "%s", DisplayString(display));
     XSetErrorHandler(OnXError);

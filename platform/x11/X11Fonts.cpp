@@ -126,7 +126,7 @@ TTextMetrics TX11WindowSystem::MeasureText(TBackendFont* font, const std::string
     return metrics;
 }
 
-void TX11WindowSystem::DrawText(HWND window, int x, int y, const std::string& text, TBackendFont* font, TRgb color)
+void TX11WindowSystem::DrawTextLine(HWND window, int x, int y, const std::string& text, TBackendFont* font, TRgb color)
 {
     XftFont* face = FaceOf(font);
     if (!window || !face || text.empty())

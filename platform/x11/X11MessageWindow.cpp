@@ -48,7 +48,7 @@ public:
         FWs.DrawLine(Window, 0, bottom, right, bottom, DarkShadowColor, 1, false);
         FWs.DrawLine(Window, right, 0, right, bottom, DarkShadowColor, 1, false);
         TTextMetrics m = FWs.MeasureText(FFont, "OK");
-        FWs.DrawText(Window, (r.Width() - m.Width) / 2, (r.Height() - m.Height()) / 2, "OK", FFont, TextColor);
+        FWs.DrawTextLine(Window, (r.Width() - m.Width) / 2, (r.Height() - m.Height()) / 2, "OK", FFont, TextColor);
     }
     void WindowConfigured(int, int, int, int) override {}
     void WindowCloseRequested() override {}
@@ -85,7 +85,7 @@ public:
         FWs.FillRect(Window, FWs.WindowClientRect(Window), FaceColor);
         int lineHeight = FWs.MeasureText(FFont, "").Height();
         for (std::size_t i = 0; i < FLines.size(); ++i)
-            FWs.DrawText(Window, FMargin, FMargin + static_cast<int>(i) * lineHeight, FLines[i], FFont, TextColor);
+            FWs.DrawTextLine(Window, FMargin, FMargin + static_cast<int>(i) * lineHeight, FLines[i], FFont, TextColor);
         if (!FFocused) {
             // Viewable now, so it can take the keyboard focus for Enter and Escape.
             FFocused = true;
@@ -156,7 +156,7 @@ void TX11WindowSystem::ShowMessageWindow(const std::string& title, const std::st
     bool dismissed = false;
     TMessageBox box(*this, font, lines, margin, dismissed);
     TMessageButton button(*this, font, dismissed);
-    box.Window = CreateWindow(params, &box);
+    box.Window = CreateBackendWindow(params, &box);
     if (!box.Window)
         return;
     TWindowParams buttonParams;
@@ -166,7 +166,7 @@ void TX11WindowSystem::ShowMessageWindow(const std::string& title, const std::st
     buttonParams.Width = buttonWidth;
     buttonParams.Height = buttonHeight;
     buttonParams.Background = FaceColor;
-    button.Window = CreateWindow(buttonParams, &button);
+    button.Window = CreateBackendWindow(buttonParams, &button);
     if (button.Window)
         ShowWindow(button.Window, true);
     if (owner)

@@ -29,7 +29,7 @@ public:
     std::string DisplayName() const override { return FDisplayName; }
     int ScreenPixelsPerInch() const override { return FPixelsPerInch; }
 
-    HWND CreateWindow(const TWindowParams& params, IWindowEventSink* sink) override;
+    HWND CreateBackendWindow(const TWindowParams& params, IWindowEventSink* sink) override;
     void DestroyWindow(HWND window) override;
     void SetWindowBounds(HWND window, int left, int top, int width, int height) override;
     void ShowWindow(HWND window, bool visible) override;
@@ -47,7 +47,7 @@ public:
     void DrawLine(HWND window, int x1, int y1, int x2, int y2, TRgb color, int width, bool dashed) override;
     TBackendFont* OpenFont(const TFontRequest& request) override;
     TTextMetrics MeasureText(TBackendFont* font, const std::string& text) override;
-    void DrawText(HWND window, int x, int y, const std::string& text, TBackendFont* font, TRgb color) override;
+    void DrawTextLine(HWND window, int x, int y, const std::string& text, TBackendFont* font, TRgb color) override;
 
     bool EventsPending() override;
     void DispatchNextEvent() override;

@@ -58,7 +58,7 @@ unsigned long TX11WindowSystem::PixelOf(const TBackendWindow& window, TRgb color
     return pixel;
 }
 
-HWND TX11WindowSystem::CreateWindow(const TWindowParams& params, IWindowEventSink* sink)
+HWND TX11WindowSystem::CreateBackendWindow(const TWindowParams& params, IWindowEventSink* sink)
 {
     auto record = std::make_unique<TBackendWindow>();
     record->Parent = params.Parent;

@@ -4,9 +4,9 @@
 #include "WinApi.h"
 
 // What the GL panel asks for.
-constexpr DWORD PanelPixelFormatFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+constexpr std::uint32_t PanelPixelFormatFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
 
-inline PIXELFORMATDESCRIPTOR PixelFormatRequest(DWORD flags, BYTE colorBits, BYTE depthBits = 0, BYTE alphaBits = 0)
+inline PIXELFORMATDESCRIPTOR PixelFormatRequest(std::uint32_t flags, std::uint8_t colorBits, std::uint8_t depthBits = 0, std::uint8_t alphaBits = 0)
 {
     PIXELFORMATDESCRIPTOR request {};
     request.nSize = sizeof request;
