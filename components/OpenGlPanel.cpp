@@ -1,7 +1,11 @@
 #include "OpenGlPanel.h"
 
 #include "ControlProperties.h"
+#include "Messages.h"
 #include "OpenGL.h"
+
+#include <algorithm>
+#include <utility>
 
 TOpenGlBasePanel::TOpenGlBasePanel(TComponent* owner)
     : TPanel(owner)
@@ -84,17 +88,114 @@ private:
 };
 }
 
-void TOpenGlBasePanel::IdleHandler(TObject* sender, bool& done)
+bool TOpenGlBasePanel::DrawFrame()
 {
-    (void)sender;
-    done = false;
     if (glDraw) {
         TDrawWatch watch(FDestroyedDuringDraw);
         glDraw(this);
         if (watch.Destroyed())
-            return;
+            return false;
     }
+    return true;
+}
+
+void TOpenGlBasePanel::IdleHandler(TObject* sender, bool& done)
+{
+    (void)sender;
+    done = false;
+    if (!DrawFrame())
+        return;
     SwapBuffers(FDC);
+}
+
+namespace {
+// Makes a context current for the life of the object, then the one before again.
+class TContextScope {
+public:
+    TContextScope(HDC dc, HGLRC rc)
+        : FOuterDC(wglGetCurrentDC())
+        , FOuterRC(wglGetCurrentContext())
+        , FSwitched(FOuterDC != dc || FOuterRC != rc)
+    {
+        if (FSwitched)
+            wglMakeCurrent(dc, rc);
+    }
+    ~TContextScope()
+    {
+        if (FSwitched)
+            wglMakeCurrent(FOuterDC, FOuterRC);
+    }
+    TContextScope(const TContextScope&) = delete;
+    TContextScope& operator=(const TContextScope&) = delete;
+
+private:
+    HDC FOuterDC;
+    HGLRC FOuterRC;
+    bool FSwitched;
+};
+
+// The pixel-store state a read-back depends on, set to tight rows for the
+// read and given back to the host afterwards.
+class TPackStateScope {
+public:
+    TPackStateScope()
+    {
+        glGetIntegerv(GL_READ_BUFFER, &FReadBuffer);
+        for (auto& [name, value] : FPack) {
+            glGetIntegerv(name, &value);
+            glPixelStorei(name, name == GL_PACK_ALIGNMENT ? 1 : 0);
+        }
+    }
+    ~TPackStateScope()
+    {
+        for (const auto& [name, value] : FPack)
+            glPixelStorei(name, value);
+        glReadBuffer(static_cast<GLenum>(FReadBuffer));
+    }
+    TPackStateScope(const TPackStateScope&) = delete;
+    TPackStateScope& operator=(const TPackStateScope&) = delete;
+
+private:
+    GLint FReadBuffer = GL_BACK;
+    std::pair<GLenum, GLint> FPack[4] = {
+        { GL_PACK_ALIGNMENT, 4 }, { GL_PACK_ROW_LENGTH, 0 }, { GL_PACK_SKIP_PIXELS, 0 }, { GL_PACK_SKIP_ROWS, 0 }
+    };
+};
+}
+
+TFrameImage TOpenGlBasePanel::CaptureFrame()
+{
+    if (!FRC)
+        throw EInvalidOperation(FormatMessage(TMessageId::NoFrameToCapture, Name()));
+    TFrameImage image;
+    // The window is never less than a pixel, whatever the control's size.
+    image.Width = std::max(1, Width());
+    image.Height = std::max(1, Height());
+    image.Rgba.resize(image.RowBytes() * image.Height);
+    {
+        TContextScope context(FDC, FRC);
+        // Inside glDraw the frame is the one being drawn; otherwise a frame
+        // is drawn to be read before it is shown (see the header).
+        bool drawHere = FDestroyedDuringDraw == nullptr;
+        if (drawHere && !DrawFrame())
+            return TFrameImage {};
+        {
+            TPackStateScope pack;
+            glReadBuffer(GL_BACK);
+            glReadPixels(0, 0, image.Width, image.Height, GL_RGBA, GL_UNSIGNED_BYTE, image.Rgba.data());
+        }
+        if (drawHere)
+            SwapBuffers(FDC);
+    }
+    // GL's rows run from the bottom up.
+    for (int top = 0, bottom = image.Height - 1; top < bottom; ++top, --bottom) {
+        auto upper = image.Rgba.begin() + static_cast<std::ptrdiff_t>(top * image.RowBytes());
+        auto lower = image.Rgba.begin() + static_cast<std::ptrdiff_t>(bottom * image.RowBytes());
+        std::swap_ranges(upper, upper + static_cast<std::ptrdiff_t>(image.RowBytes()), lower);
+    }
+    for (std::size_t alpha = 3; alpha < image.Rgba.size(); alpha += 4)
+        image.Rgba[alpha] = 0xFF;
+    return image;
 }
 
 void TOpenGlBasePanel::Resize()

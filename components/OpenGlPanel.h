@@ -4,6 +4,7 @@
 
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "FrameImage.h"
 #include "WinApi.h"
 
 class TOpenGlBasePanel : public TPanel {
@@ -33,6 +34,18 @@ public:
     // The application's idle handler once InitGl has run.
     void IdleHandler(TObject* sender, bool& done);
 
+    // The panel's frame, read in its own context (whichever context was
+    // current before is current again afterwards): a frame is drawn as the
+    // idle loop draws one (glDraw), read from the back buffer and then
+    // shown, so what comes back is the panel's last frame on any driver.
+    // (A window's front buffer is GL's place for the frame shown, but Mesa's
+    // software rasteriser leaves it empty, and a back buffer after the swap
+    // is undefined.) Called from within glDraw it reads what has been drawn
+    // so far instead. Opaque: a window shows no alpha, whatever its buffer
+    // holds. Empty if glDraw destroys the panel; raises EInvalidOperation
+    // before InitGl has made a context.
+    TFrameImage CaptureFrame();
+
     HDC DeviceContext() const { return FDC; }
     HGLRC RenderingContext() const { return FRC; }
 
@@ -43,6 +56,9 @@ protected:
     void Resize() override;
 
 private:
+    // Raises glDraw, if assigned; false when its handler destroyed the panel.
+    bool DrawFrame();
+
     HGLRC FRC = nullptr;
     HDC FDC = nullptr;
     TApplication* FApplication = nullptr;

@@ -35,7 +35,9 @@
     X(RootClassMismatch, "Line %d: the layout describes %s of class %s, not %s")              \
     X(FieldTypeMismatch, "Line %d: field %s of %s cannot hold an object of class %s")         \
     X(HandlerNotPublished, "Property %s.%s: its handler is not a published method of %s")     \
-    X(LayoutReadFailed, "Error reading %s: %s")
+    X(LayoutReadFailed, "Error reading %s: %s")                                              \
+    X(NoFrameToCapture, "Panel '%s' has no rendering context, so no frame to capture")        \
+    X(PngWriteFailed, "Cannot write the PNG file '%s': %s")
 
 enum class TMessageId {
 #define WIDGET_LAYER_MESSAGE_ID(id, text) id,

@@ -38,6 +38,12 @@ public:
     using Exception::Exception;
 };
 
+// Raised when a file cannot be written (or read); the message names it.
+class EInOutError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 namespace detail {
 inline const char* FormatArgument(const std::string& value) { return value.c_str(); }
 template <class T>

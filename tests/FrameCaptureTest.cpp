@@ -1,0 +1,335 @@
+// Frame capture on Mesa: CaptureFrame draws one frame and gives back the
+// pattern the panel drew, as the screen then shows it, read in the panel's
+// own context; from within glDraw it gives what is drawn so far; the PNG file
+// written from it reads back (with libpng) equal.
+#include "GlState.h"
+#include "LoopSupport.h"
+#include "XInspect.h"
+#include "XvfbServer.h"
+
+#include "Forms.h"
+#include "OpenGlPanel.h"
+#include "PngFile.h"
+#include "WinApi.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+// Pixels are read from the screen: another program's windows must not cover ours.
+auto* const Server = ::testing::AddGlobalTestEnvironment(new TXvfbEnvironment());
+
+constexpr int LoopLimitMs = 5000;
+constexpr int PanelWidth = 185;
+constexpr int PanelHeight = 201;
+
+constexpr std::uint32_t Red = 0xFF0000;
+constexpr std::uint32_t Green = 0x00FF00;
+constexpr std::uint32_t Blue = 0x0000FF;
+constexpr std::uint32_t White = 0xFFFFFF;
+constexpr std::uint32_t Yellow = 0xFFFF00;
+
+void ClearRect(int x, int y, int width, int height, std::uint32_t rgb)
+{
+    glScissor(x, y, width, height);
+    glClearColor(((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+// Four quadrants of their own colour, and the top-left pixel yellow, so a
+// capture upside down or mirrored cannot pass.
+void DrawQuadrants()
+{
+    glEnable(GL_SCISSOR_TEST);
+    const int halfWidth = PanelWidth / 2;
+    const int halfHeight = PanelHeight / 2; // GL rows from the bottom
+    ClearRect(0, halfHeight, halfWidth, PanelHeight - halfHeight, Red);
+    ClearRect(halfWidth, halfHeight, PanelWidth - halfWidth, PanelHeight - halfHeight, Green);
+    ClearRect(0, 0, halfWidth, halfHeight, Blue);
+    ClearRect(halfWidth, 0, PanelWidth - halfWidth, halfHeight, White);
+    ClearRect(0, PanelHeight - 1, 1, 1, Yellow);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+// The colour DrawQuadrants gives the pixel at (x, y), counted from the top left.
+std::uint32_t QuadrantColourAt(int x, int y)
+{
+    if (x == 0 && y == 0)
+        return Yellow;
+    bool top = PanelHeight - 1 - y >= PanelHeight / 2;
+    bool left = x < PanelWidth / 2;
+    return top ? (left ? Red : Green) : (left ? Blue : White);
+}
+
+std::uint32_t RgbAt(const TFrameImage& image, int x, int y)
+{
+    const std::uint8_t* p = image.Pixel(x, y);
+    return (std::uint32_t { p[0] } << 16) | (std::uint32_t { p[1] } << 8) | p[2];
+}
+
+// Reads a PNG file with libpng into RGBA; a failure is a test failure with libpng's message.
+TFrameImage ReadPngFile(const std::string& path)
+{
+    png_image png {};
+    png.version = PNG_IMAGE_VERSION;
+    TFrameImage image;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) {
+        ADD_FAILURE() << "libpng cannot open " << path << ": " << png.message;
+        return image;
+    }
+    png.format = PNG_FORMAT_RGBA;
+    image.Width = static_cast<int>(png.width);
+    image.Height = static_cast<int>(png.height);
+    image.Rgba.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, image.Rgba.data(), 0, nullptr)) {
+        ADD_FAILURE() << "libpng cannot read " << path << ": " << png.message;
+        png_image_free(&png);
+    }
+    return image;
+}
+
+std::string TempPath(const std::string& name)
+{
+    return ::testing::TempDir() + "glpanel-" + std::to_string(::getpid()) + "-" + name;
+}
+
+class TFrameCounter : public TObject {
+public:
+    int Frames = 0;
+    std::uint32_t Fill = 0;
+    bool Quadrants = true;
+    // Runs at the end of the frame's drawing.
+    std::function<void()> AfterDrawing;
+    void Draw(TObject*)
+    {
+        ++Frames;
+        if (Quadrants)
+            DrawQuadrants();
+        else
+            ClearRect(0, 0, PanelWidth, PanelHeight, Fill);
+        if (AfterDrawing)
+            AfterDrawing();
+    }
+};
+
+int CountOtherThan(const TFrameImage& frame, std::uint32_t rgb)
+{
+    int other = 0;
+    for (int y = 0; y < frame.Height; ++y)
+        for (int x = 0; x < frame.Width; ++x)
+            other += RgbAt(frame, x, y) != rgb;
+    return other;
+}
+
+class FrameCapture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(DisplayAvailable());
+        Form = std::make_unique<TForm>(Application);
+        Form->SetBounds(100, 100, 420, 300);
+        Form->SetCaption("FrameCapture");
+    }
+    void TearDown() override
+    {
+        Application->OnIdle = nullptr;
+        Form.reset();
+    }
+    TOpenGlPanel* AddPanel(int left, TFrameCounter& counter)
+    {
+        auto* panel = new TOpenGlPanel(Form.get());
+        panel->SetParent(Form.get());
+        panel->SetBounds(left, 10, PanelWidth, PanelHeight);
+        panel->glDraw = TNotifyEvent(&counter, &TFrameCounter::Draw);
+        return panel;
+    }
+    void ShowForm()
+    {
+        Form->Show();
+        ASSERT_TRUE(RunLoopUntil([&] { return WindowScreenGeometry(XWindowOf(Form->Handle())).Viewable; }, LoopLimitMs));
+    }
+    // A few frames, so the one shown is a whole one drawn after the window came up.
+    static void RunFrames(TFrameCounter& counter, int frames)
+    {
+        int until = counter.Frames + frames;
+        ASSERT_TRUE(RunLoopUntil([&] { return counter.Frames >= until; }, LoopLimitMs)) << counter.Frames << " frames";
+    }
+    std::unique_ptr<TForm> Form;
+};
+
+TEST_F(FrameCapture, GivesThePatternDrawnAsTheScreenShowsIt)
+{
+    TFrameCounter counter;
+    TOpenGlPanel* panel = AddPanel(10, counter);
+    ShowForm();
+    panel->InitGl();
+    ASSERT_NE(panel->RenderingContext(), nullptr);
+    RunFrames(counter, 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 8);
+    int framesBefore = counter.Frames;
+
+    TFrameImage frame = panel->CaptureFrame();
+
+    EXPECT_EQ(counter.Frames, framesBefore + 1) << "one frame drawn for the capture";
+    ASSERT_EQ(frame.Width, PanelWidth);
+    ASSERT_EQ(frame.Height, PanelHeight);
+    ASSERT_EQ(frame.Rgba.size(), std::size_t { PanelWidth } * PanelHeight * 4);
+    int wrong = 0;
+    int translucent = 0;
+    for (int y = 0; y < PanelHeight; ++y)
+        for (int x = 0; x < PanelWidth; ++x) {
+            if (RgbAt(frame, x, y) != QuadrantColourAt(x, y) && wrong++ < 5)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << RgbAt(frame, x, y)
+                              << ", drawn " << QuadrantColourAt(x, y);
+            translucent += frame.Pixel(x, y)[3] != 0xFF;
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(translucent, 0) << "the cleared alpha of 0 is not what the window shows";
+
+    TWindowPixels screen = ReadWindowPixels(XWindowOf(panel->Handle()));
+    ASSERT_EQ(screen.Width, frame.Width);
+    ASSERT_EQ(screen.Height, frame.Height);
+    int differing = 0;
+    for (int y = 0; y < PanelHeight; ++y)
+        for (int x = 0; x < PanelWidth; ++x)
+            differing += screen.At(x, y) != RgbAt(frame, x, y);
+    EXPECT_EQ(differing, 0) << "pixels unlike the screen's";
+
+    EXPECT_EQ(GlInteger(GL_PACK_ALIGNMENT), 8) << "the host's pixel-store state is given back";
+    EXPECT_EQ(GlInteger(GL_READ_BUFFER), GL_BACK);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(FrameCapture, ReadsInThePanelsOwnContextAndLeavesTheCurrentOneCurrent)
+{
+    TFrameCounter first;
+    first.Quadrants = false;
+    first.Fill = Red;
+    TFrameCounter second;
+    second.Quadrants = false;
+    second.Fill = Blue;
+    TOpenGlPanel* firstPanel = AddPanel(10, first);
+    TOpenGlPanel* secondPanel = AddPanel(10 + PanelWidth + 10, second);
+    ShowForm();
+    firstPanel->InitGl();
+    RunFrames(first, 3);
+    // The second panel's InitGl makes its context current and takes the idle loop.
+    secondPanel->InitGl();
+    RunFrames(second, 3);
+    ASSERT_EQ(wglGetCurrentContext(), secondPanel->RenderingContext());
+
+    const struct {
+        const char* Name;
+        TOpenGlPanel* Panel;
+        std::uint32_t Colour;
+    } panels[] = { { "first", firstPanel, Red }, { "second", secondPanel, Blue } };
+    for (bool noneCurrent : { false, true }) {
+        if (noneCurrent)
+            wglMakeCurrent(nullptr, nullptr);
+        HGLRC current = wglGetCurrentContext();
+        for (const auto& p : panels) {
+            SCOPED_TRACE(std::string(p.Name) + (noneCurrent ? ", no context current" : ", the second one current"));
+            TFrameImage frame = p.Panel->CaptureFrame();
+            ASSERT_EQ(frame.Width, PanelWidth);
+            ASSERT_EQ(frame.Height, PanelHeight);
+            EXPECT_EQ(CountOtherThan(frame, p.Colour), 0) << "pixels of another colour than the panel's";
+            EXPECT_EQ(wglGetCurrentContext(), current);
+        }
+    }
+}
+
+TEST_F(FrameCapture, FromWithinGlDrawGivesWhatIsDrawnSoFarWithoutAnotherFrame)
+{
+    TFrameCounter counter;
+    counter.Quadrants = false;
+    counter.Fill = Green;
+    TOpenGlPanel* panel = AddPanel(10, counter);
+    ShowForm();
+    panel->InitGl();
+    RunFrames(counter, 2);
+    TFrameImage frame;
+    int framesInCapture = -1;
+    bool captured = false;
+    counter.AfterDrawing = [&] {
+        if (std::exchange(captured, true))
+            return;
+        int before = counter.Frames;
+        frame = panel->CaptureFrame();
+        framesInCapture = counter.Frames - before;
+    };
+    RunFrames(counter, 1);
+    EXPECT_EQ(framesInCapture, 0);
+    ASSERT_EQ(frame.Width, PanelWidth);
+    EXPECT_EQ(CountOtherThan(frame, Green), 0);
+}
+
+TEST_F(FrameCapture, PngFileReadsBackEqual)
+{
+    TFrameCounter counter;
+    TOpenGlPanel* panel = AddPanel(10, counter);
+    ShowForm();
+    panel->InitGl();
+    RunFrames(counter, 3);
+    TFrameImage frame = panel->CaptureFrame();
+    const std::string path = TempPath("frame.png");
+
+    WritePngFile(path, frame);
+    TFrameImage read = ReadPngFile(path);
+    std::remove(path.c_str());
+
+    EXPECT_EQ(read.Width, frame.Width);
+    EXPECT_EQ(read.Height, frame.Height);
+    EXPECT_TRUE(read.Rgba == frame.Rgba) << "the pixels read back differ from the ones written";
+    ASSERT_EQ(read.Rgba.size(), frame.Rgba.size());
+    EXPECT_EQ(RgbAt(read, 0, 0), Yellow);
+}
+
+TEST_F(FrameCapture, FailuresAreReportedByName)
+{
+    TFrameCounter counter;
+    TOpenGlPanel* panel = AddPanel(10, counter);
+    panel->SetName("Viewport");
+    ShowForm();
+    try {
+        panel->CaptureFrame();
+        ADD_FAILURE() << "a panel without a context captured a frame";
+    } catch (const EInvalidOperation& error) {
+        EXPECT_EQ(error.Message(), "Panel 'Viewport' has no rendering context, so no frame to capture");
+    }
+
+    TFrameImage small;
+    small.Width = 2;
+    small.Height = 1;
+    small.Rgba.assign(8, 0x80);
+    const struct {
+        const char* Name;
+        std::string Path;
+        TFrameImage Image;
+        std::string MessageStart;
+    } cases[] = {
+        { "a folder that does not exist", "/nonexistent-folder/frame.png", small,
+            "Cannot write the PNG file '/nonexistent-folder/frame.png': " },
+        { "an empty image", TempPath("empty.png"), TFrameImage {},
+            "Cannot write the PNG file '" + TempPath("empty.png") + "': the image is 0 by 0 pixels with 0 bytes" },
+        { "pixels missing", TempPath("short.png"), TFrameImage { 2, 2, std::vector<std::uint8_t>(8) },
+            "Cannot write the PNG file '" + TempPath("short.png") + "': the image is 2 by 2 pixels with 8 bytes" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        try {
+            WritePngFile(c.Path, c.Image);
+            ADD_FAILURE() << "written";
+        } catch (const EInOutError& error) {
+            EXPECT_EQ(error.Message().rfind(c.MessageStart, 0), 0u) << error.Message();
+            EXPECT_GT(error.Message().size(), std::string("Cannot write the PNG file '").size() + c.Path.size() + 3);
+        }
+        EXPECT_NE(::access(c.Path.c_str(), F_OK), 0) << "no file is left behind";
+    }
+}
+}
