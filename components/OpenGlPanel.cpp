@@ -5,6 +5,7 @@
 #include "OpenGL.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 TOpenGlBasePanel::TOpenGlBasePanel(TComponent* owner)
@@ -88,6 +89,41 @@ private:
 };
 }
 
+namespace {
+// How long the frame rate's smoothing remembers.
+constexpr double FrameRateMemorySeconds = 0.5;
+}
+
+void TOpenGlBasePanel::FrameShown()
+{
+    // On every frame of the loop: a count, and the clock only once a host has asked.
+    ++FFrameStatistics.Frames;
+    if (FTimingFrames)
+        TimeFrame();
+}
+
+void TOpenGlBasePanel::TimeFrame()
+{
+    TClock::time_point now = TClock::now();
+    bool first = FLastFrameAt == TClock::time_point {};
+    TClock::time_point before = std::exchange(FLastFrameAt, now);
+    if (first)
+        return;
+    double seconds = std::chrono::duration<double>(now - before).count();
+    FFrameStatistics.LastFrameSeconds = seconds;
+    // A moving average over time, not over frames: at any frame rate it
+    // follows a change within about FrameRateMemorySeconds.
+    double weight = FSmoothedFrameSeconds > 0 ? std::min(1.0, seconds / FrameRateMemorySeconds) : 1.0;
+    FSmoothedFrameSeconds += (seconds - FSmoothedFrameSeconds) * weight;
+    FFrameStatistics.FramesPerSecond = FSmoothedFrameSeconds > 0 ? 1.0 / FSmoothedFrameSeconds : 0.0;
+}
+
+const TFrameStatistics& TOpenGlBasePanel::FrameStatistics()
+{
+    FTimingFrames = true;
+    return FFrameStatistics;
+}
+
 bool TOpenGlBasePanel::DrawFrame()
 {
     if (glDraw) {
@@ -106,6 +142,7 @@ void TOpenGlBasePanel::IdleHandler(TObject* sender, bool& done)
     if (!DrawFrame())
         return;
     SwapBuffers(FDC);
+    FrameShown();
 }
 
 namespace {
@@ -184,8 +221,10 @@ TFrameImage TOpenGlBasePanel::CaptureFrame()
             glReadBuffer(GL_BACK);
             glReadPixels(0, 0, image.Width, image.Height, GL_RGBA, GL_UNSIGNED_BYTE, image.Rgba.data());
         }
-        if (drawHere)
+        if (drawHere) {
             SwapBuffers(FDC);
+            FrameShown();
+        }
     }
     // GL's rows run from the bottom up.
     for (int top = 0, bottom = image.Height - 1; top < bottom; ++top, --bottom) {

@@ -7,6 +7,19 @@
 #include "FrameImage.h"
 #include "WinApi.h"
 
+#include <chrono>
+#include <cstdint>
+
+// What a panel's frames have been like, for a host to show.
+struct TFrameStatistics {
+    // Frames shown (swapped) since InitGl.
+    std::uint64_t Frames = 0;
+    // From the frame before to the last one; 0 until two frames were timed.
+    double LastFrameSeconds = 0;
+    // Smoothed over about the last half second; 0 until two frames were timed.
+    double FramesPerSecond = 0;
+};
+
 class TOpenGlBasePanel : public TPanel {
 public:
     explicit TOpenGlBasePanel(TComponent* owner);
@@ -46,6 +59,12 @@ public:
     // before InitGl has made a context.
     TFrameImage CaptureFrame();
 
+    // Frames are always counted. Their times are taken from the first call
+    // of this on (one clock read a frame), so the frame loop of a host that
+    // never asks costs no more than the count; a host that shows the rate
+    // asks at every frame or at least once before it needs the figures.
+    const TFrameStatistics& FrameStatistics();
+
     HDC DeviceContext() const { return FDC; }
     HGLRC RenderingContext() const { return FRC; }
 
@@ -59,6 +78,14 @@ private:
     // Raises glDraw, if assigned; false when its handler destroyed the panel.
     bool DrawFrame();
 
+    using TClock = std::chrono::steady_clock;
+    // Counts a frame shown, and times it once timing has been asked for.
+    void FrameShown();
+    void TimeFrame();
+    TFrameStatistics FFrameStatistics;
+    bool FTimingFrames = false;
+    TClock::time_point FLastFrameAt {};
+    double FSmoothedFrameSeconds = 0;
     HGLRC FRC = nullptr;
     HDC FDC = nullptr;
     TApplication* FApplication = nullptr;

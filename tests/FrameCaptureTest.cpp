@@ -4,6 +4,7 @@
 // written from it reads back (with libpng) equal.
 #include "GlState.h"
 #include "LoopSupport.h"
+#include "PngRead.h"
 #include "XInspect.h"
 #include "XvfbServer.h"
 
@@ -11,8 +12,6 @@
 #include "OpenGlPanel.h"
 #include "PngFile.h"
 #include "WinApi.h"
-
-#include <png.h>
 
 #include <cstdio>
 #include <functional>
@@ -71,27 +70,6 @@ std::uint32_t RgbAt(const TFrameImage& image, int x, int y)
 {
     const std::uint8_t* p = image.Pixel(x, y);
     return (std::uint32_t { p[0] } << 16) | (std::uint32_t { p[1] } << 8) | p[2];
-}
-
-// Reads a PNG file with libpng into RGBA; a failure is a test failure with libpng's message.
-TFrameImage ReadPngFile(const std::string& path)
-{
-    png_image png {};
-    png.version = PNG_IMAGE_VERSION;
-    TFrameImage image;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) {
-        ADD_FAILURE() << "libpng cannot open " << path << ": " << png.message;
-        return image;
-    }
-    png.format = PNG_FORMAT_RGBA;
-    image.Width = static_cast<int>(png.width);
-    image.Height = static_cast<int>(png.height);
-    image.Rgba.resize(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, image.Rgba.data(), 0, nullptr)) {
-        ADD_FAILURE() << "libpng cannot read " << path << ": " << png.message;
-        png_image_free(&png);
-    }
-    return image;
 }
 
 std::string TempPath(const std::string& name)
