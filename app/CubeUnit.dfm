@@ -25,6 +25,9 @@ object CubeForm: TCubeForm
     TabOrder = 0
     glDraw = GlPanelDraw
     Onkeydown = GlPanelKeyDown
+    OnMouseDown = GlPanelMouseDown
+    OnMouseMove = GlPanelMouseMove
+    OnMouseWheel = GlPanelMouseWheel
     WireFrame = False
   end
 end

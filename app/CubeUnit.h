@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Forms.h"
+#include "FrameImage.h"
 #include "OpenGlPanel.h"
 
 #include <chrono>
@@ -21,13 +22,17 @@ public:
 
     // Draws the cube at these angles from now on instead of turning it.
     void HoldStill(const TCubeAngles& angles) { FStill = angles; }
-    // Frames drawn so far.
-    std::uint64_t FrameCount() const { return FFrames; }
+    // Captures the frame once that many have been drawn, then closes.
+    void CaptureAfter(int frames) { FFramesBeforeCapture = frames; }
+    const TFrameImage& CapturedFrame() const { return FCaptured; }
 
     // Handlers named by the stored layout.
     void FormShow(TObject* sender);
     void GlPanelDraw(TObject* sender);
-    void GlPanelKeyDown(TObject* sender, std::uint16_t& key, TShiftState shift);
+    void GlPanelKeyDown(TObject* sender, TVirtualKey& key, TShiftState shift);
+    void GlPanelMouseDown(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+    void GlPanelMouseMove(TObject* sender, TShiftState shift, int x, int y);
+    void GlPanelMouseWheel(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled);
 
     DECLARE_CLASS_INFO();
 
@@ -35,13 +40,17 @@ private:
     using TClock = std::chrono::steady_clock;
 
     TCubeAngles AnglesNow() const;
-    void CountFrame();
+    void ShowFrameRate();
 
     std::optional<TCubeAngles> FStill;
+    // What dragging has added to the turn.
+    TCubeAngles FDragged;
+    TPoint FDragFrom;
+    double FDistance;
     TClock::time_point FStart = TClock::now();
-    TClock::time_point FRateStart = FStart;
-    std::uint64_t FFrames = 0;
-    std::uint64_t FRateFrames = 0;
+    TClock::time_point FCaptionShown = FStart;
+    int FFramesBeforeCapture = 0;
+    TFrameImage FCaptured;
 };
 
 extern TCubeForm* CubeForm;

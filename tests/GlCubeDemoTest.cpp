@@ -1,15 +1,19 @@
 // CubeDemo run as a program on an X server of its own, watched from outside:
 // its cube hides its back faces, W switches it to outlines and back, a
-// resized window is re-projected, the caption shows the frame rate.
+// resized window is re-projected, dragging turns the cube and the wheel
+// moves it nearer and away, the caption shows the frame rate, --capture
+// writes a frame to a PNG file and ends the program.
 #include <gtest/gtest.h>
 
 #include "ChildProcess.h"
 #include "WaitUntil.h"
+#include "PngRead.h"
 #include "XInspect.h"
 #include "XvfbServer.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <chrono>
@@ -22,6 +26,7 @@
 #include <numbers>
 #include <regex>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -117,6 +122,23 @@ public:
     }
 
     std::string Title() { return WindowTitle(FWindow, FDisplay); }
+
+    // Through XTest, as a user's mouse: the pointer to (x, y) of the demo's
+    // window, a button pressed or released (4 and 5: the wheel).
+    void MovePointer(int x, int y)
+    {
+        Window child = 0;
+        int rootX = 0;
+        int rootY = 0;
+        XTranslateCoordinates(FDisplay, FWindow, DefaultRootWindow(FDisplay), x, y, &rootX, &rootY, &child);
+        XTestFakeMotionEvent(FDisplay, DefaultScreen(FDisplay), rootX, rootY, CurrentTime);
+        XSync(FDisplay, False);
+    }
+    void Button(unsigned int button, bool press)
+    {
+        XTestFakeButtonEvent(FDisplay, button, press ? True : False, CurrentTime);
+        XSync(FDisplay, False);
+    }
 
     TChildProcess& Program() { return *FProgram; }
 
@@ -236,6 +258,85 @@ TEST(GlCubeDemo, ResizedWindowIsReprojected)
         };
         EXPECT_TRUE(demo.WaitUntilShown(centred, 5s)) << "the square face is not centred at its projected size";
     }
+}
+
+TEST(GlCubeDemo, DraggingTurnsTheCube)
+{
+    TRunningDemo demo(Still(0, 0));
+    ASSERT_TRUE(demo.WaitForWindow(5s)) << demo.Program().StandardError();
+    ASSERT_TRUE(demo.WaitUntilShown(CubeDrawn, 5s));
+    ASSERT_EQ(demo.Read().Count(0x00FFFF), 0) << "the left face shows before any drag";
+    // 90 pixels to the right turn the cube 45 degrees about the vertical
+    // axis, bringing its left face round. Pressed at the window's right
+    // edge, the drag goes on off the window, where the panel's capture
+    // keeps it reporting.
+    demo.MovePointer(630, 240);
+    demo.Button(1, true);
+    demo.MovePointer(720, 240);
+    demo.Button(1, false);
+    auto turned = [](const TWindowPixels& p) {
+        return CubeDrawn(p) && p.Count(0x00FFFF) > 2000 && p.Count(0xFF0000) > 2000;
+    };
+    EXPECT_TRUE(demo.WaitUntilShown(turned, 5s)) << "the cube did not turn its left face to the eye";
+}
+
+TEST(GlCubeDemo, WheelBringsTheCubeNearerAndTakesItAway)
+{
+    TRunningDemo demo(Still(0, 0));
+    ASSERT_TRUE(demo.WaitForWindow(5s)) << demo.Program().StandardError();
+    ASSERT_TRUE(demo.WaitUntilShown(CubeDrawn, 5s));
+    int start = demo.Read().Count(0xFF0000);
+    demo.MovePointer(320, 240);
+    auto turnWheel = [&](unsigned int button, int notches) {
+        for (int i = 0; i < notches; ++i) {
+            demo.Button(button, true);
+            demo.Button(button, false);
+        }
+    };
+    turnWheel(4, 3);
+    EXPECT_TRUE(demo.WaitUntilShown([&](const TWindowPixels& p) { return p.Count(0xFF0000) > start * 3 / 2; }, 5s))
+        << "three notches away from the user did not bring the front face nearer";
+    turnWheel(5, 6);
+    EXPECT_TRUE(demo.WaitUntilShown(
+        [&](const TWindowPixels& p) { return p.Count(0xFF0000) > 0 && p.Count(0xFF0000) < start * 3 / 4; }, 5s))
+        << "six notches toward the user did not take it further away than at the start";
+}
+
+TEST(GlCubeDemo, CaptureWritesTheFrameAndEnds)
+{
+    const std::string path = ::testing::TempDir() + "glpanel-cubedemo-" + std::to_string(::getpid()) + ".png";
+    TRunningDemo demo({ "--still", "0", "0", "--capture", path });
+    auto status = demo.Program().WaitForExit(20s);
+    ASSERT_TRUE(status.has_value()) << "CubeDemo --capture did not end";
+    EXPECT_TRUE(status->Exited && status->Code == 0) << status->Describe() << ": " << demo.Program().StandardError();
+    TFrameImage frame = ReadPngFile(path);
+    std::remove(path.c_str());
+    ASSERT_EQ(frame.Width, 640);
+    ASSERT_EQ(frame.Height, 480);
+    TWindowPixels pixels;
+    pixels.Width = frame.Width;
+    pixels.Height = frame.Height;
+    int translucent = 0;
+    for (int y = 0; y < frame.Height; ++y)
+        for (int x = 0; x < frame.Width; ++x) {
+            const std::uint8_t* p = frame.Pixel(x, y);
+            pixels.Rgb.push_back((std::uint32_t { p[0] } << 16) | (std::uint32_t { p[1] } << 8) | p[2]);
+            translucent += p[3] != 0xFF;
+        }
+    EXPECT_TRUE(CubeDrawn(pixels)) << "the captured frame is not the cube";
+    EXPECT_EQ(pixels.At(320, 240), 0xFF0000u) << "the front face is not at the centre";
+    EXPECT_EQ(pixels.Count(0x00FF00), 0) << "the back face shows";
+    EXPECT_EQ(translucent, 0);
+}
+
+TEST(GlCubeDemo, CaptureThatCannotBeWrittenSaysWhyAndFails)
+{
+    TRunningDemo demo({ "--capture", "/nonexistent-folder/cube.png" });
+    auto status = demo.Program().WaitForExit(20s);
+    ASSERT_TRUE(status.has_value()) << "CubeDemo --capture did not end";
+    EXPECT_TRUE(status->Exited && status->Code == 1) << status->Describe();
+    EXPECT_EQ(demo.Program().StandardError().rfind("CubeDemo: Cannot write the PNG file '/nonexistent-folder/cube.png': ", 0), 0u)
+        << demo.Program().StandardError();
 }
 
 TEST(GlCubeDemo, CaptionShowsTheFrameRate)
