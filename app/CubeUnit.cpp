@@ -95,7 +95,7 @@ void TCubeForm::ShowFrameRate()
     // Asked at every frame, so the panel times every one; shown once a second.
     const TFrameStatistics& frames = GlPanel->FrameStatistics();
     TClock::time_point now = TClock::now();
-    if (now - FCaptionShown < std::chrono::seconds(1))
+    if (frames.FramesPerSecond == 0 || now - FCaptionShown < std::chrono::seconds(1))
         return;
     FCaptionShown = now;
     SetCaption(Format("CubeDemo - %.0f fps", frames.FramesPerSecond));
