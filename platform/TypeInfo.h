@@ -92,6 +92,8 @@ struct TClassInfo {
     std::string Name;
     const TClassInfo* Parent = nullptr;
     // Creates an instance owned by owner; empty for abstract classes.
+    // (The {} initialisers let DEFINE_CLASS_INFO name only the members a
+    // class has without GCC's missing-initializer warning.)
     std::function<TComponent*(TComponent* owner)> Create {};
     // Published in declaration order; an entry named like an inherited one
     // replaces it in place (a changed default, say).
