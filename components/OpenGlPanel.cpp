@@ -203,7 +203,7 @@ private:
 TFrameImage TOpenGlBasePanel::CaptureFrame()
 {
     if (!FRC)
-        throw EInvalidOperation(FormatMessage(TMessageId::NoFrameToCapture, Name()));
+        throw EInvalidOperation(LayerMessage(TMessageId::NoFrameToCapture, Name()));
     TFrameImage image;
     // The window is never less than a pixel, whatever the control's size.
     image.Width = std::max(1, Width());

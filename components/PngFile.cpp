@@ -7,7 +7,7 @@
 void WritePngFile(const std::string& path, const TFrameImage& image)
 {
     if (image.Width <= 0 || image.Height <= 0 || image.Rgba.size() != image.RowBytes() * image.Height)
-        throw EInOutError(FormatMessage(TMessageId::PngWriteFailed, path,
+        throw EInOutError(LayerMessage(TMessageId::PngWriteFailed, path,
             Format("the image is %d by %d pixels with %zu bytes", image.Width, image.Height, image.Rgba.size())));
     // libpng's simplified interface keeps its error handling (and its
     // longjmp) inside: a failure comes back as a result and a message.
@@ -17,5 +17,5 @@ void WritePngFile(const std::string& path, const TFrameImage& image)
     png.height = static_cast<png_uint_32>(image.Height);
     png.format = PNG_FORMAT_RGBA;
     if (!png_image_write_to_file(&png, path.c_str(), 0, image.Rgba.data(), static_cast<png_int_32>(image.RowBytes()), nullptr))
-        throw EInOutError(FormatMessage(TMessageId::PngWriteFailed, path, png.message));
+        throw EInOutError(LayerMessage(TMessageId::PngWriteFailed, path, png.message));
 }
