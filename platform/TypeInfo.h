@@ -266,20 +266,12 @@ TPropertyInfo SetProperty(std::string name, std::vector<std::string> names, Get 
 }
 
 namespace detail {
+// TEventKind follows TAnyMethod's order, as EventKindOf does.
 template <class Event>
-constexpr TEventKind EventKindFor();
-template <>
-constexpr TEventKind EventKindFor<TNotifyEvent>() { return TEventKind::Notify; }
-template <>
-constexpr TEventKind EventKindFor<TKeyEvent>() { return TEventKind::Key; }
-template <>
-constexpr TEventKind EventKindFor<TIdleEvent>() { return TEventKind::Idle; }
-template <>
-constexpr TEventKind EventKindFor<TMouseEvent>() { return TEventKind::Mouse; }
-template <>
-constexpr TEventKind EventKindFor<TMouseMoveEvent>() { return TEventKind::MouseMove; }
-template <>
-constexpr TEventKind EventKindFor<TMouseWheelEvent>() { return TEventKind::MouseWheel; }
+constexpr TEventKind EventKindFor()
+{
+    return static_cast<TEventKind>(TAnyMethod(typename Event::TMethod {}).index());
+}
 }
 
 // An event property stored in the field `field` of C.
