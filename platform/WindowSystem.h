@@ -32,7 +32,7 @@ using TRgb = std::uint32_t;
 #ifdef _WIN32
 // HWND, the VK_ key codes and the GDI and WGL calls are the system's own
 // there (see WinApi.h for how our names and windows.h's live together).
-#include <windows.h>
+#include "WindowsHeaders.h"
 #else
 // A window of the backend. The object stays the same for the window's whole
 // life, even where the backend has to replace the native window underneath
