@@ -218,6 +218,9 @@ void TApplication::HandleActiveException()
 
 void TApplication::Run()
 {
+    // The system's own modal loops (a window being moved or sized on
+    // Windows) keep the idle event going while this loop waits for them.
+    WindowSystem().SetModalLoopIdle([this] { return Idle(); });
     if (FMainForm) {
         try {
             FMainForm->Show();
@@ -227,6 +230,23 @@ void TApplication::Run()
     }
     while (!FTerminated)
         HandleMessage();
+    if (WindowSystemConnected())
+        WindowSystem().SetModalLoopIdle(nullptr);
+}
+
+bool TApplication::Idle()
+{
+    bool done = true;
+    // A copy, so a handler may replace OnIdle (or clear it) while it runs.
+    TIdleEvent handler = OnIdle;
+    try {
+        handler(this, done);
+    } catch (...) {
+        // Done keeps what the handler left in it: a handler that had
+        // asked to be called again is called again at once.
+        HandleActiveException();
+    }
+    return done;
 }
 
 // This is the frame loop of a rendering panel: one pass per frame, so it is
@@ -239,16 +259,7 @@ void TApplication::HandleMessage(int idleWaitLimitMs)
             ws.DispatchNextEvent();
             return;
         }
-        bool done = true;
-        // A copy, so a handler may replace OnIdle (or clear it) while it runs.
-        TIdleEvent handler = OnIdle;
-        try {
-            handler(this, done);
-        } catch (...) {
-            // Done keeps what the handler left in it: a handler that had
-            // asked to be called again is called again at once.
-            HandleActiveException();
-        }
+        bool done = Idle();
         if (done && !FTerminated)
             ws.WaitForEvents(idleWaitLimitMs);
     } catch (...) {

@@ -128,6 +128,9 @@ protected:
     void Notification(TComponent* component, bool removing) override;
 
 private:
+    // Raises OnIdle once; returns whether Done stayed true.
+    bool Idle();
+
     TForm* FMainForm = nullptr;
     bool FTerminated = false;
     std::string FTitle;

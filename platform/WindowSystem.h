@@ -7,6 +7,7 @@
 #include "Messages.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -242,6 +243,12 @@ public:
     virtual bool WaitForEvents(int timeoutMs) = 0;
     // Wakes a WaitForEvents from any thread.
     virtual void Wake() = 0;
+    // The application's idle step (it returns whether Done stayed true), for
+    // a backend whose system runs modal loops of its own, moving or sizing a
+    // window on Windows, while the application's loop cannot turn: a
+    // rendering panel goes on drawing meanwhile. Others have no such loops.
+    using TIdleStep = std::function<bool()>;
+    virtual void SetModalLoopIdle(TIdleStep step) { (void)step; }
 
     // A small modal message window with an OK button, dismissed by Enter,
     // Escape or closing it.

@@ -6,8 +6,10 @@
 
 #include <cmath>
 #include <csignal>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -68,6 +70,26 @@ TEST(FloatingPointSetUp, SseExceptionMasksAreAllSet)
     EXPECT_EQ(SseControlStatus() & allMasks, allMasks) << std::hex << "MXCSR 0x" << SseControlStatus();
 }
 
+namespace {
+int OutcomeOf(const TDivision& division)
+{
+    return (division.Infinite() ? 0 : 1) | (division.NotANumber() ? 0 : 2);
+}
+}
+
+#ifdef _WIN32
+// Without fork the divisions run here: a trap raises a structured exception
+// that ends the test program, which the test runner reports as a failure.
+TEST(FloatingPointSetUp, DivisionByZeroGivesInfinityAndNaNWithoutTrap)
+{
+    for (const TDivision& division : Divisions) {
+        SCOPED_TRACE(division.Name);
+        int outcome = OutcomeOf(division);
+        EXPECT_EQ(outcome & 1, 0) << "1 / 0 is not an infinity";
+        EXPECT_EQ(outcome & 2, 0) << "0 / 0 is not a NaN";
+    }
+}
+#else
 // Each division runs in a child process so a trap ends that child with
 // SIGFPE and is reported here, instead of killing the test.
 TEST(FloatingPointSetUp, DivisionByZeroGivesInfinityAndNaNWithoutSignal)
@@ -76,10 +98,8 @@ TEST(FloatingPointSetUp, DivisionByZeroGivesInfinityAndNaNWithoutSignal)
         SCOPED_TRACE(division.Name);
         pid_t child = fork();
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            int code = (division.Infinite() ? 0 : 1) | (division.NotANumber() ? 0 : 2);
-            _exit(code);
-        }
+        if (child == 0)
+            _exit(OutcomeOf(division));
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_FALSE(WIFSIGNALED(status)) << "signal " << WTERMSIG(status) << " (" << strsignal(WTERMSIG(status)) << ")";
@@ -88,3 +108,4 @@ TEST(FloatingPointSetUp, DivisionByZeroGivesInfinityAndNaNWithoutSignal)
         EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "0 / 0 is not a NaN";
     }
 }
+#endif

@@ -80,12 +80,6 @@ TWin32Window* TWin32WindowSystem::FindWindow(HWND handle) const
 
 void TWin32WindowSystem::ForgetWindow(HWND handle) { FWindows.erase(handle); }
 
-void TWin32WindowSystem::SetModalLoopIdle(TModalLoopIdle idle, void* context)
-{
-    FModalLoopIdle = idle;
-    FModalLoopIdleContext = context;
-}
-
 TWindowSystem& WindowSystem()
 {
     if (!Connection)

@@ -174,7 +174,8 @@ bool TWin32WindowSystem::SetCursorFor(HWND under)
 
 void TWin32WindowSystem::RunModalLoopIdle()
 {
-    if (!FModalLoopIdle)
-        return;
-    FModalLoopIdle(FModalLoopIdleContext);
+    // A copy: the step may replace itself (a panel's InitGl, say).
+    TIdleStep step = FModalLoopIdle;
+    if (step)
+        step();
 }

@@ -27,10 +27,6 @@ struct TWin32Window {
     unsigned long Serial = 0; // creation order
 };
 
-// Something to run while the system's own modal loop (a move or a resize by
-// the user) keeps the application's loop from turning.
-using TModalLoopIdle = bool (*)(void* context);
-
 class TWin32WindowSystem final : public TWindowSystem {
 public:
     TWin32WindowSystem();
@@ -63,7 +59,7 @@ public:
 
     void ShowMessageWindow(const std::string& title, const std::string& text) override;
 
-    void SetModalLoopIdle(TModalLoopIdle idle, void* context);
+    void SetModalLoopIdle(TIdleStep step) override { FModalLoopIdle = std::move(step); }
 
     // The window procedure's side (Win32WindowProc.cpp).
     LRESULT HandleMessage(TWin32Window& window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -87,8 +83,7 @@ private:
     std::unordered_map<HWND, std::unique_ptr<TWin32Window>> FWindows;
     unsigned long FNextSerial = 1;
     std::exception_ptr FHeld;
-    TModalLoopIdle FModalLoopIdle = nullptr;
-    void* FModalLoopIdleContext = nullptr;
+    TIdleStep FModalLoopIdle;
     bool FInModalLoop = false;
     HICON FBigIcon = nullptr;
     HICON FSmallIcon = nullptr;

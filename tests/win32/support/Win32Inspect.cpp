@@ -1,0 +1,202 @@
+#include "Win32Inspect.h"
+
+#include "OpenGL.h"
+
+#include <chrono>
+#include <thread>
+
+bool WaitUntil(const std::function<bool()>& done, int limitMs)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return done();
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+std::wstring WindowsPathOf(const std::string& unixPath)
+{
+    std::wstring path = L"Z:";
+    for (char c : unixPath)
+        path += c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(c));
+    return path;
+}
+
+TWin32ChildProcess::TWin32ChildProcess(const std::string& unixPath, const std::wstring& arguments)
+{
+    std::wstring path = WindowsPathOf(unixPath);
+    std::wstring commandLine = L"\"" + path + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
+    STARTUPINFOW startup {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info {};
+    if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+        return;
+    CloseHandle(info.hThread);
+    FProcess = info.hProcess;
+    FId = info.dwProcessId;
+}
+
+TWin32ChildProcess::~TWin32ChildProcess()
+{
+    if (!FProcess)
+        return;
+    if (WaitForSingleObject(FProcess, 0) == WAIT_TIMEOUT) {
+        TerminateProcess(FProcess, 99);
+        WaitForSingleObject(FProcess, 5000);
+    }
+    CloseHandle(FProcess);
+}
+
+namespace {
+struct TWindowSearch {
+    DWORD Process;
+    std::vector<HWND> Found;
+};
+
+BOOL CALLBACK CollectTopLevel(HWND window, LPARAM search)
+{
+    auto* s = reinterpret_cast<TWindowSearch*>(search);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == s->Process && IsWindowVisible(window))
+        s->Found.push_back(window);
+    return TRUE;
+}
+
+BOOL CALLBACK CollectChild(HWND window, LPARAM found)
+{
+    reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+    return TRUE;
+}
+}
+
+std::vector<HWND> TWin32ChildProcess::Windows() const
+{
+    TWindowSearch search { FId, {} };
+    EnumWindows(CollectTopLevel, reinterpret_cast<LPARAM>(&search));
+    return search.Found;
+}
+
+HWND TWin32ChildProcess::WaitForWindow(int limitMs) const
+{
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            std::vector<HWND> windows = Windows();
+            found = windows.empty() ? nullptr : windows.front();
+            return found != nullptr;
+        },
+        limitMs);
+    return found;
+}
+
+bool TWin32ChildProcess::WaitForExit(int limitMs, DWORD& status)
+{
+    if (!FProcess || WaitForSingleObject(FProcess, static_cast<DWORD>(limitMs)) != WAIT_OBJECT_0)
+        return false;
+    GetExitCodeProcess(FProcess, &status);
+    return true;
+}
+
+double TWin32ChildProcess::CpuSeconds() const
+{
+    FILETIME created {}, exited {}, kernel {}, user {};
+    if (!FProcess || !GetProcessTimes(FProcess, &created, &exited, &kernel, &user))
+        return -1.0;
+    auto seconds = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
+std::vector<HWND> ChildWindowsOf(HWND parent)
+{
+    std::vector<HWND> found;
+    EnumChildWindows(parent, CollectChild, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+TRect ScreenRectOf(HWND window)
+{
+    RECT r {};
+    GetWindowRect(window, &r);
+    return TRect { r.left, r.top, r.right, r.bottom };
+}
+
+TRect RectInParentOf(HWND child)
+{
+    RECT r {};
+    GetWindowRect(child, &r);
+    MapWindowPoints(HWND_DESKTOP, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+    return TRect { r.left, r.top, r.right, r.bottom };
+}
+
+std::string WindowTitleOf(HWND window)
+{
+    wchar_t title[256] = {};
+    int length = GetWindowTextW(window, title, 256);
+    std::string narrow;
+    for (int i = 0; i < length; ++i)
+        narrow += static_cast<char>(title[i] < 128 ? title[i] : '?');
+    return narrow;
+}
+
+int TPixelBlock::Count(std::uint32_t rgb) const
+{
+    int n = 0;
+    for (std::uint32_t p : Rgb)
+        n += p == rgb;
+    return n;
+}
+
+TPixelBlock ScreenPixels(const TRect& screenRect)
+{
+    TPixelBlock block;
+    block.Width = screenRect.Width();
+    block.Height = screenRect.Height();
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = block.Width;
+    info.bmiHeader.biHeight = -block.Height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap) {
+        HGDIOBJ previous = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, block.Width, block.Height, screen, screenRect.Left, screenRect.Top, SRCCOPY);
+        GdiFlush();
+        const auto* pixels = static_cast<const std::uint32_t*>(bits);
+        block.Rgb.assign(pixels, pixels + static_cast<std::size_t>(block.Width) * block.Height);
+        for (std::uint32_t& p : block.Rgb)
+            p &= 0xFFFFFF;
+        SelectObject(memory, previous);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return block;
+}
+
+TPixelBlock GlBackBufferPixels(int width, int height)
+{
+    TPixelBlock block;
+    block.Width = width;
+    block.Height = height;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    block.Rgb.reserve(static_cast<std::size_t>(width) * height);
+    for (std::size_t i = 0; i < rgba.size(); i += 4)
+        block.Rgb.push_back((std::uint32_t(rgba[i]) << 16) | (std::uint32_t(rgba[i + 1]) << 8) | rgba[i + 2]);
+    return block;
+}

@@ -1,0 +1,60 @@
+// Looking at windows, processes and pixels from a Windows test: bounded
+// waits, a child program under the same Wine server, the screen's pixels
+// and the current GL context's.
+#pragma once
+
+#include "WindowSystem.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Polls until done() holds or limitMs pass, pumping this thread's messages
+// meanwhile; returns whether done() held.
+bool WaitUntil(const std::function<bool()>& done, int limitMs);
+
+// The Windows path of a file of the build (Wine's Z: drive is the Unix root).
+std::wstring WindowsPathOf(const std::string& unixPath);
+
+// A program started by the test, ended by the destructor if it still runs.
+class TWin32ChildProcess {
+public:
+    explicit TWin32ChildProcess(const std::string& unixPath, const std::wstring& arguments = L"");
+    ~TWin32ChildProcess();
+    TWin32ChildProcess(const TWin32ChildProcess&) = delete;
+    TWin32ChildProcess& operator=(const TWin32ChildProcess&) = delete;
+
+    bool Started() const { return FProcess != nullptr; }
+    DWORD Id() const { return FId; }
+    // Its visible top-level windows.
+    std::vector<HWND> Windows() const;
+    // The first visible top-level window within limitMs, or nullptr.
+    HWND WaitForWindow(int limitMs) const;
+    // Whether it ended within limitMs; its status goes to status.
+    bool WaitForExit(int limitMs, DWORD& status);
+    // User and kernel processor time so far.
+    double CpuSeconds() const;
+
+private:
+    HANDLE FProcess = nullptr;
+    DWORD FId = 0;
+};
+
+std::vector<HWND> ChildWindowsOf(HWND parent);
+// A window's outer rectangle on the screen, and a child's in its parent's client area.
+TRect ScreenRectOf(HWND window);
+TRect RectInParentOf(HWND child);
+std::string WindowTitleOf(HWND window);
+
+// 0xRRGGBB pixels of a screen rectangle, row by row.
+struct TPixelBlock {
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint32_t> Rgb;
+    std::uint32_t At(int x, int y) const { return Rgb[static_cast<std::size_t>(y) * Width + x]; }
+    int Count(std::uint32_t rgb) const;
+};
+TPixelBlock ScreenPixels(const TRect& screenRect);
+// The current GL context's back buffer, bottom row first as GL keeps it.
+TPixelBlock GlBackBufferPixels(int width, int height);
