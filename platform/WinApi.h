@@ -25,7 +25,15 @@
 
 #include "WindowSystem.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+// Hosts enable depth testing without asking for depth bits. Where the
+// system's chooser then gives a format without a depth buffer (Mesa's format
+// order under Wine does), a solid drawn by them would show its back faces:
+// ours asks the system again for the closest format with one. Everything
+// else is the system's own.
+int GlPanelChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* request);
+#define ChoosePixelFormat GlPanelChoosePixelFormat
+#else
 
 #include <cstdint>
 

@@ -1,0 +1,136 @@
+// The demo's form in this process on the Win32 backend: the pointer over
+// the panel, no GL context, and exceptions from handlers the system calls
+// back through DispatchMessage reaching the application's handler.
+#include <gtest/gtest.h>
+
+#include "LoopSupport.h"
+#include "Win32Inspect.h"
+
+#include "Forms.h"
+#include "OpenGL.h"
+#include "Unit1.h"
+
+namespace {
+constexpr int ShowLimitMs = 10000;
+
+class TRecorder : public TObject {
+public:
+    void Error(TObject*, const Exception& error)
+    {
+        ++Errors;
+        LastMessage = error.Message();
+    }
+    void ThrowingKey(TObject*, std::uint16_t& key, TShiftState)
+    {
+        ++Keys;
+        throw Exception("key " + std::to_string(key) + " failed");
+    }
+    void ThrowingResize(TObject*)
+    {
+        ++Resizes;
+        throw Exception("resize failed");
+    }
+    int Errors = 0;
+    int Keys = 0;
+    int Resizes = 0;
+    std::string LastMessage;
+};
+
+class DemoForm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FForm = new TForm1(Application);
+        FForm->Show();
+        ASSERT_TRUE(RunLoopUntil([&] { return IsWindowVisible(FForm->Handle()) != 0; }, ShowLimitMs));
+        RunLoopFor(200);
+    }
+    void TearDown() override
+    {
+        Application->OnException = nullptr;
+        delete FForm;
+    }
+
+    POINT PanelPoint(int x, int y) const
+    {
+        POINT p { x, y };
+        ClientToScreen(FForm->OpenGlPanel1->Handle(), &p);
+        return p;
+    }
+
+    // The cursor this thread shows once the pointer has moved to p, moved
+    // as input (SetCursorPos moves it without the messages a move sends).
+    HCURSOR CursorAt(POINT p)
+    {
+        INPUT move {};
+        move.type = INPUT_MOUSE;
+        move.mi.dx = MulDiv(p.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+        move.mi.dy = MulDiv(p.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+        move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        SendInput(1, &move, sizeof move);
+        RunLoopFor(150);
+        return GetCursor();
+    }
+
+    TForm1* FForm = nullptr;
+};
+}
+
+TEST_F(DemoForm, PointerIsHiddenOverThePanelAndShownOutside)
+{
+    HCURSOR arrow = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    POINT outside = PanelPoint(-30, 20);
+    POINT inside = PanelPoint(90, 100);
+    EXPECT_EQ(CursorAt(outside), arrow) << "the form shows the arrow";
+    EXPECT_EQ(CursorAt(inside), nullptr) << "SetCursor(NULL) over the panel";
+    EXPECT_EQ(CursorAt(outside), arrow) << "the arrow is back outside the panel";
+}
+
+TEST_F(DemoForm, NoGlContextIsEverMade)
+{
+    RunLoopFor(300);
+    EXPECT_EQ(FForm->OpenGlPanel1->RenderingContext(), nullptr);
+    EXPECT_EQ(FForm->OpenGlPanel1->DeviceContext(), nullptr);
+    EXPECT_EQ(wglGetCurrentContext(), nullptr);
+}
+
+TEST_F(DemoForm, ClientAreaIsTheOuterSizeLessTheFrame)
+{
+    TRect client = FForm->ClientRect();
+    RECT inner {};
+    GetClientRect(FForm->Handle(), &inner);
+    EXPECT_EQ(client.Width(), inner.right);
+    EXPECT_EQ(client.Height(), inner.bottom);
+    EXPECT_LT(client.Width(), 870);
+    EXPECT_LT(client.Height(), 640);
+}
+
+// Key messages reach the form's handler inside DispatchMessage: what it
+// throws must come out on our side of the system's frames.
+TEST_F(DemoForm, ExceptionFromAKeyHandlerReachesOnExceptionAndTheLoopGoesOn)
+{
+    TRecorder recorder;
+    Application->OnException = TExceptionEvent(&recorder, &TRecorder::Error);
+    FForm->OnKeyDown = TKeyEvent(&recorder, &TRecorder::ThrowingKey);
+    for (int i = 0; i < 3; ++i)
+        PostMessageW(FForm->Handle(), WM_KEYDOWN, 'Q', 0);
+    ASSERT_TRUE(RunLoopUntil([&] { return recorder.Errors == 3; }, 5000))
+        << recorder.Keys << " keys, " << recorder.Errors << " errors";
+    EXPECT_EQ(recorder.Keys, 3);
+    EXPECT_EQ(recorder.LastMessage, "key 81 failed");
+    FForm->OnKeyDown = nullptr;
+}
+
+TEST_F(DemoForm, ExceptionFromOnResizeWhenTheSystemResizesTheFormReachesOnException)
+{
+    TRecorder recorder;
+    Application->OnException = TExceptionEvent(&recorder, &TRecorder::Error);
+    FForm->OnResize = TNotifyEvent(&recorder, &TRecorder::ThrowingResize);
+    // As the user would: the system resizes the window, not our own code.
+    ASSERT_TRUE(SetWindowPos(FForm->Handle(), nullptr, 0, 0, 700, 500, SWP_NOMOVE | SWP_NOZORDER));
+    ASSERT_TRUE(RunLoopUntil([&] { return recorder.Errors >= 1; }, 5000)) << recorder.Resizes << " resizes";
+    EXPECT_EQ(recorder.LastMessage, "resize failed");
+    EXPECT_EQ(FForm->Width(), 700);
+    EXPECT_EQ(FForm->Height(), 500);
+    FForm->OnResize = nullptr;
+}
