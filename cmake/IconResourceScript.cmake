@@ -1,0 +1,110 @@
+# Writes the resource script of the MAINICON icon (one 32 by 32 image in 16
+# colours) from the picture and palette in app/MainIcon.cpp, so the Windows
+# programs carry the same icon as a real resource. The icon's data is written
+# as raw RT_ICON and RT_GROUP_ICON resources: no binary file is needed.
+#   cmake -DSOURCE=MainIcon.cpp -DOUTPUT=MainIcon.rc -P IconResourceScript.cmake
+file(READ ${SOURCE} text)
+
+string(REGEX MATCH "Palette = {[^}]*}" palette_block "${text}")
+string(REGEX MATCHALL "0x[0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f]" palette "${palette_block}")
+list(LENGTH palette palette_count)
+string(REGEX MATCHALL "\"[.0-9A-F]+\"," rows "${text}")
+list(LENGTH rows row_count)
+if(NOT palette_count EQUAL 16 OR NOT row_count EQUAL 32)
+  message(FATAL_ERROR "${SOURCE}: expected 16 palette colours and 32 picture rows, found ${palette_count} and ${row_count}")
+endif()
+
+set(bytes "")
+macro(add_dword value)
+  math(EXPR b0 "(${value}) & 255")
+  math(EXPR b1 "((${value}) >> 8) & 255")
+  math(EXPR b2 "((${value}) >> 16) & 255")
+  math(EXPR b3 "((${value}) >> 24) & 255")
+  list(APPEND bytes ${b0} ${b1} ${b2} ${b3})
+endmacro()
+macro(add_word value)
+  math(EXPR b0 "(${value}) & 255")
+  math(EXPR b1 "((${value}) >> 8) & 255")
+  list(APPEND bytes ${b0} ${b1})
+endmacro()
+
+# BITMAPINFOHEADER: the height counts the colour image and the mask.
+add_dword(40)
+add_dword(32)
+add_dword(64)
+add_word(1)
+add_word(4)
+add_dword(0)
+add_dword(640)
+add_dword(0)
+add_dword(0)
+add_dword(16)
+add_dword(0)
+# The palette as blue, green, red, 0.
+foreach(colour ${palette})
+  math(EXPR blue "${colour} & 255")
+  math(EXPR green "(${colour} >> 8) & 255")
+  math(EXPR red "(${colour} >> 16) & 255")
+  list(APPEND bytes ${blue} ${green} ${red} 0)
+endforeach()
+
+# Rows bottom-up: four bits a pixel, then the mask, one bit a pixel (1: transparent).
+set(hex_digits 0 1 2 3 4 5 6 7 8 9 A B C D E F)
+set(mask_bytes "")
+foreach(row_index RANGE 31 0 -1)
+  list(GET rows ${row_index} row)
+  string(SUBSTRING "${row}" 1 32 row)
+  foreach(pair RANGE 0 30 2)
+    math(EXPR second "${pair} + 1")
+    set(nibbles "")
+    foreach(column ${pair} ${second})
+      string(SUBSTRING "${row}" ${column} 1 code)
+      list(FIND hex_digits "${code}" index)
+      if(index LESS 0)
+        set(index 0)
+      endif()
+      list(APPEND nibbles ${index})
+    endforeach()
+    list(GET nibbles 0 high)
+    list(GET nibbles 1 low)
+    math(EXPR byte "(${high} << 4) | ${low}")
+    list(APPEND bytes ${byte})
+  endforeach()
+  foreach(group RANGE 0 24 8)
+    set(byte 0)
+    foreach(bit RANGE 0 7)
+      math(EXPR column "${group} + ${bit}")
+      string(SUBSTRING "${row}" ${column} 1 code)
+      if(code STREQUAL ".")
+        math(EXPR byte "${byte} | (128 >> ${bit})")
+      endif()
+    endforeach()
+    list(APPEND mask_bytes ${byte})
+  endforeach()
+endforeach()
+# The masks come after the whole colour image, in the same row order.
+list(APPEND bytes ${mask_bytes})
+list(LENGTH bytes size)
+if(NOT size EQUAL 744)
+  message(FATAL_ERROR "icon image of ${size} bytes, 744 expected")
+endif()
+
+# Raw resource data is a list of 16-bit words.
+set(words "")
+math(EXPR last "${size} - 1")
+foreach(i RANGE 0 ${last} 2)
+  math(EXPR j "${i} + 1")
+  list(GET bytes ${i} lo)
+  list(GET bytes ${j} hi)
+  math(EXPR word "${lo} | (${hi} << 8)" OUTPUT_FORMAT HEXADECIMAL)
+  list(APPEND words ${word})
+endforeach()
+list(JOIN words ", " image_words)
+
+file(WRITE ${OUTPUT}.tmp
+  "// Generated from app/MainIcon.cpp by cmake/IconResourceScript.cmake.\n"
+  "// RT_ICON 1: the 32 by 32, 16-colour image.\n"
+  "1 3\n{\n  ${image_words}\n}\n"
+  "// RT_GROUP_ICON MAINICON: one entry, 32x32, 16 colours, 1 plane, 4 bits, ${size} bytes, image 1.\n"
+  "MAINICON 14\n{\n  0x0000, 0x0001, 0x0001, 0x2020, 0x0010, 0x0001, 0x0004, ${size}L, 0x0001\n}\n")
+file(RENAME ${OUTPUT}.tmp ${OUTPUT})
