@@ -4,29 +4,28 @@
 
 namespace {
 struct TCursorShape {
-    int Id;
+    TCursor Id;
     LPCWSTR Shape;
 };
 
-// The ids are the cursor table's (Controls.h): crArrow -2 ... crHandPoint -21.
 const TCursorShape CursorShapes[] = {
-    { -2, IDC_ARROW },
-    { -3, IDC_CROSS },
-    { -4, IDC_IBEAM },
-    { -6, IDC_SIZENESW },
-    { -7, IDC_SIZENS },
-    { -8, IDC_SIZENWSE },
-    { -9, IDC_SIZEWE },
-    { -10, IDC_UPARROW },
-    { -11, IDC_WAIT },
-    { -18, IDC_NO },
-    { -21, IDC_HAND },
+    { crArrow, IDC_ARROW },
+    { crCross, IDC_CROSS },
+    { crIBeam, IDC_IBEAM },
+    { crSizeNESW, IDC_SIZENESW },
+    { crSizeNS, IDC_SIZENS },
+    { crSizeNWSE, IDC_SIZENWSE },
+    { crSizeWE, IDC_SIZEWE },
+    { crUpArrow, IDC_UPARROW },
+    { crHourGlass, IDC_WAIT },
+    { crNo, IDC_NO },
+    { crHandPoint, IDC_HAND },
 };
 }
 
-HCURSOR Win32CursorOf(int cursor)
+HCURSOR Win32CursorOf(TCursor cursor)
 {
-    if (cursor == -1)
+    if (cursor == crNone)
         return nullptr;
     // Ids without a shape of their own show the arrow, like crDefault.
     LPCWSTR shape = IDC_ARROW;
@@ -37,7 +36,7 @@ HCURSOR Win32CursorOf(int cursor)
     return LoadCursorW(nullptr, shape);
 }
 
-void TWin32WindowSystem::SetWindowCursor(HWND window, int cursor)
+void TWin32WindowSystem::SetWindowCursor(HWND window, TCursor cursor)
 {
     TWin32Window* record = FindWindow(window);
     if (!record)

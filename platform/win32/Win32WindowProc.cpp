@@ -4,29 +4,9 @@
 // is held here and thrown again once DispatchMessage has returned.
 #include "Win32WindowSystem.h"
 
-#include "Events.h"
-
 namespace {
 // The timer that keeps the idle step running during a move or resize.
 constexpr UINT_PTR ModalLoopIdleTimer = 1;
-
-std::uint8_t ShiftStateNow()
-{
-    struct TFlagOf {
-        int Key;
-        TShiftFlag Flag;
-    };
-    static constexpr TFlagOf Flags[] = {
-        // The mouse buttons' key numbers are 1 (left), 2 (right) and 4 (middle).
-        { VK_SHIFT, TShiftFlag::Shift }, { VK_MENU, TShiftFlag::Alt }, { VK_CONTROL, TShiftFlag::Ctrl },
-        { 1, TShiftFlag::Left }, { 2, TShiftFlag::Right }, { 4, TShiftFlag::Middle },
-    };
-    std::uint8_t shift = 0;
-    for (const TFlagOf& f : Flags)
-        if (GetKeyState(f.Key) & 0x8000)
-            shift |= static_cast<std::uint8_t>(f.Flag);
-    return shift;
-}
 }
 
 void TWin32WindowSystem::Hold(std::exception_ptr error)
@@ -80,6 +60,17 @@ LRESULT TWin32WindowSystem::HandleMessage(TWin32Window& window, UINT message, WP
             if (message == WM_SYSKEYDOWN || message == WM_SYSKEYUP)
                 break;
             return 0;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+        case WM_MOUSEMOVE:
+        case WM_MOUSEWHEEL:
+            if (Mouse(window, message, wParam, lParam))
+                return 0;
+            break;
         case WM_SETCURSOR:
             if (LOWORD(lParam) == HTCLIENT && reinterpret_cast<HWND>(wParam) == handle && SetCursorFor(handle))
                 return TRUE;
@@ -149,9 +140,9 @@ void TWin32WindowSystem::Key(TWin32Window& window, UINT message, WPARAM key)
         return;
     std::uint16_t code = static_cast<std::uint16_t>(key);
     if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)
-        target->Sink->WindowKeyDown(code, ShiftStateNow());
+        target->Sink->WindowKeyDown(code, Win32ShiftStateNow());
     else
-        target->Sink->WindowKeyUp(code, ShiftStateNow());
+        target->Sink->WindowKeyUp(code, Win32ShiftStateNow());
 }
 
 bool TWin32WindowSystem::SetCursorFor(HWND under)

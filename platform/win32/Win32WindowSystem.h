@@ -19,7 +19,7 @@ struct TWin32Window {
     IWindowEventSink* Sink = nullptr;
     bool TopLevel = false;
     TRgb Background = 0;
-    int CursorId = 0;
+    TCursor CursorId = crDefault;
     // Set while our own SetWindowPos runs: the caller knows the new geometry already.
     bool Placing = false;
     // The device context of the WM_PAINT being handled, drawn on in place of GetDC's.
@@ -42,9 +42,12 @@ public:
     void SetWindowTitle(HWND window, const std::string& title) override;
     void SetWindowIcon(HWND window, const TIconImage& icon) override;
     void SetWindowBackground(HWND window, TRgb color) override;
-    void SetWindowCursor(HWND window, int cursor) override;
+    void SetWindowCursor(HWND window, TCursor cursor) override;
     TRect WindowClientRect(HWND window) override;
     void InvalidateWindow(HWND window) override;
+    void SetCapture(HWND window) override;
+    void ReleaseCapture() override;
+    HWND GetCapture() const override;
 
     void FillRect(HWND window, const TRect& rect, TRgb color) override;
     void DrawLine(HWND window, int x1, int y1, int x2, int y2, TRgb color, int width, bool dashed) override;
@@ -70,6 +73,7 @@ private:
     void ReportGeometry(TWin32Window& window);
     void Paint(TWin32Window& window);
     void Key(TWin32Window& window, UINT message, WPARAM key);
+    bool Mouse(TWin32Window& window, UINT message, WPARAM wParam, LPARAM lParam);
     bool SetCursorFor(HWND under);
     void RunModalLoopIdle();
     // An exception a handler threw inside the window procedure, which it
@@ -97,6 +101,9 @@ TWin32WindowSystem& Win32WindowSystem();
 // The window class every window of ours belongs to.
 extern const wchar_t Win32WindowClassName[];
 
+// The shift state now: modifier keys and mouse buttons held.
+TShiftState Win32ShiftStateNow();
+
 // UTF-8 (our strings) to UTF-16 (the system's) and back.
 std::wstring Utf16Of(const std::string& text);
 std::string Utf8Of(const std::wstring& text);
@@ -112,7 +119,7 @@ HFONT Win32FontHandle(TBackendFont* font);
 void Win32CloseFonts();
 
 // The cursor shape of a cursor id (nullptr for none), loaded once.
-HCURSOR Win32CursorOf(int cursor);
+HCURSOR Win32CursorOf(TCursor cursor);
 
 // A device context to draw on a window with, released (and its selections
 // put back) at the end of the scope. Inside WM_PAINT it is the paint's own.

@@ -16,7 +16,6 @@
 #include <numbers>
 
 namespace {
-constexpr int ShowLimitMs = 10000;
 constexpr int FrameLimitMs = 20000;
 
 struct TFaceColour {
@@ -112,7 +111,7 @@ protected:
         delete FForm;
     }
 
-    bool RunFrames(long count)
+    ::testing::AssertionResult RunFrames(long count)
     {
         long until = FTap->Frames + count;
         return RunLoopUntil([&] { return FTap->Frames >= until; }, FrameLimitMs);

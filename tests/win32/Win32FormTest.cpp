@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "LoopSupport.h"
+#include "ShownForm.h"
 #include "Win32Inspect.h"
 
 #include "Forms.h"
@@ -11,7 +12,6 @@
 #include "Unit1.h"
 
 namespace {
-constexpr int ShowLimitMs = 10000;
 
 class TRecorder : public TObject {
 public:
@@ -41,8 +41,7 @@ protected:
     void SetUp() override
     {
         FForm = new TForm1(Application);
-        FForm->Show();
-        ASSERT_TRUE(RunLoopUntil([&] { return IsWindowVisible(FForm->Handle()) != 0; }, ShowLimitMs));
+        ASSERT_TRUE(ShowUntilViewable(*FForm));
         RunLoopFor(200);
     }
     void TearDown() override
@@ -78,11 +77,14 @@ protected:
 
 TEST_F(DemoForm, PointerIsHiddenOverThePanelAndShownOutside)
 {
+    // Other tests' windows share the screen with this one: ours stays above them.
+    SetWindowPos(FForm->Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     HCURSOR arrow = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     POINT outside = PanelPoint(-30, 20);
     POINT inside = PanelPoint(90, 100);
     EXPECT_EQ(CursorAt(outside), arrow) << "the form shows the arrow";
     EXPECT_EQ(CursorAt(inside), nullptr) << "SetCursor(NULL) over the panel";
+    EXPECT_EQ(WindowFromPoint(inside), FForm->OpenGlPanel1->Handle()) << "the pointer is over the panel";
     EXPECT_EQ(CursorAt(outside), arrow) << "the arrow is back outside the panel";
 }
 

@@ -2,6 +2,7 @@
 // server as this test, and checked from outside through USER32 and GDI.
 #include <gtest/gtest.h>
 
+#include "WaitUntil.h"
 #include "Win32Inspect.h"
 
 #include <algorithm>
@@ -71,14 +72,14 @@ TEST_F(Project1Running, PanelFaceIsButtonFaceWithItsCaptionCentred)
     TRect area = ScreenRectOf(panel);
     TPixelBlock pixels;
     // The first paint may still be on its way.
-    bool painted = WaitUntil(
+    ASSERT_TRUE(WaitUntil(
         [&] {
             pixels = ScreenPixels(area);
             return pixels.Count(ButtonFace) > static_cast<int>(pixels.Rgb.size()) * 9 / 10
                 && std::any_of(pixels.Rgb.begin(), pixels.Rgb.end(), Dark);
         },
-        5000);
-    ASSERT_TRUE(painted) << "no panel face in clBtnFace with a caption on it; the top left pixel is " << std::hex
+        std::chrono::milliseconds(5000)))
+        << "no panel face in clBtnFace with a caption on it; the top left pixel is " << std::hex
                          << (pixels.Rgb.empty() ? 0u : pixels.Rgb.front());
     TRect ink { pixels.Width, pixels.Height, 0, 0 };
     for (int y = 0; y < pixels.Height; ++y)

@@ -1,22 +1,17 @@
 #include "Win32Inspect.h"
 
 #include "OpenGL.h"
+#include "WaitUntil.h"
 
 #include <chrono>
 #include <thread>
 
-bool WaitUntil(const std::function<bool()>& done, int limitMs)
+void PumpMessagesFor10Ms()
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return done();
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&message);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&message);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 std::wstring WindowsPathOf(const std::string& unixPath)
@@ -85,13 +80,13 @@ std::vector<HWND> TWin32ChildProcess::Windows() const
 HWND TWin32ChildProcess::WaitForWindow(int limitMs) const
 {
     HWND found = nullptr;
-    WaitUntil(
+    (void)WaitUntil(
         [&] {
             std::vector<HWND> windows = Windows();
             found = windows.empty() ? nullptr : windows.front();
             return found != nullptr;
         },
-        limitMs);
+        std::chrono::milliseconds(limitMs), PumpMessagesFor10Ms);
     return found;
 }
 

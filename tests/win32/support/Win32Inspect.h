@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-// Polls until done() holds or limitMs pass, pumping this thread's messages
-// meanwhile; returns whether done() held.
-bool WaitUntil(const std::function<bool()>& done, int limitMs);
+// A pause for WaitUntil that handles this thread's messages meanwhile.
+void PumpMessagesFor10Ms();
 
 // The Windows path of a file of the build (Wine's Z: drive is the Unix root).
 std::wstring WindowsPathOf(const std::string& unixPath);
