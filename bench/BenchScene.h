@@ -3,6 +3,7 @@
 // loops that drive it: the application's own and a raw Xlib/GLX one.
 #pragma once
 
+#include "BenchFrame.h"
 #include "Forms.h"
 #include "OpenGlPanel.h"
 
@@ -31,6 +32,3 @@ private:
     TOpenGlPanel* FPanel = nullptr;
     long FFrames = 0;
 };
-
-// What one frame draws, the same in both loops.
-void DrawBenchFrame();

@@ -100,6 +100,7 @@ TEST_F(Project1Running, IdlesWithoutUsingTheProcessor)
 {
     Sleep(500); // start-up is over
     double before = FProgram->CpuSeconds();
+    ASSERT_GT(before, 0.0) << "the program's Linux process is not found, or its start-up cost nothing";
     Sleep(3000);
     double used = FProgram->CpuSeconds() - before;
     EXPECT_LT(used, 0.05) << "processor seconds in 3 s of idling";

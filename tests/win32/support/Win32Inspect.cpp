@@ -4,6 +4,9 @@
 #include "WaitUntil.h"
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <thread>
 
 void PumpMessagesFor10Ms()
@@ -24,8 +27,11 @@ std::wstring WindowsPathOf(const std::string& unixPath)
 
 TWin32ChildProcess::TWin32ChildProcess(const std::string& unixPath, const std::wstring& arguments)
 {
+    static int started = 0;
+    FToken = "--glpanel-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++started);
     std::wstring path = WindowsPathOf(unixPath);
-    std::wstring commandLine = L"\"" + path + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
+    std::wstring commandLine = L"\"" + path + L"\" " + std::wstring(FToken.begin(), FToken.end())
+        + (arguments.empty() ? L"" : L" " + arguments);
     STARTUPINFOW startup {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info {};
@@ -98,15 +104,49 @@ bool TWin32ChildProcess::WaitForExit(int limitMs, DWORD& status)
     return true;
 }
 
+namespace {
+std::string FileText(const std::wstring& path)
+{
+    std::ifstream file(path.c_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+}
+
 double TWin32ChildProcess::CpuSeconds() const
 {
-    FILETIME created {}, exited {}, kernel {}, user {};
-    if (!FProcess || !GetProcessTimes(FProcess, &created, &exited, &kernel, &user))
+    WIN32_FIND_DATAW entry {};
+    HANDLE search = FindFirstFileW(L"Z:\\proc\\*", &entry);
+    if (search == INVALID_HANDLE_VALUE)
         return -1.0;
-    auto seconds = [](const FILETIME& t) {
-        return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
-    };
-    return seconds(kernel) + seconds(user);
+    std::wstring found;
+    do {
+        std::wstring name = entry.cFileName;
+        if (name.empty() || name.find_first_not_of(L"0123456789") != std::wstring::npos)
+            continue;
+        if (FileText(L"Z:\\proc\\" + name + L"\\cmdline").find(FToken) != std::string::npos) {
+            found = name;
+            break;
+        }
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+    if (found.empty())
+        return -1.0;
+    // Fields 14 and 15 of stat, after the parenthesised name: user and system
+    // time in the kernel's 100 ticks a second.
+    std::string stat = FileText(L"Z:\\proc\\" + found + L"\\stat");
+    std::size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos)
+        return -1.0;
+    std::istringstream fields(stat.substr(nameEnd + 2));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14)
+            user = std::stoull(field);
+        if (i == 15)
+            system = std::stoull(field);
+    }
+    return static_cast<double>(user + system) / 100.0;
 }
 
 std::vector<HWND> ChildWindowsOf(HWND parent)

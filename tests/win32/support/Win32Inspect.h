@@ -32,12 +32,17 @@ public:
     HWND WaitForWindow(int limitMs) const;
     // Whether it ended within limitMs; its status goes to status.
     bool WaitForExit(int limitMs, DWORD& status);
-    // User and kernel processor time so far.
+    // User and kernel processor time so far, as Linux counts it for the
+    // process Wine runs the program in (Wine's GetProcessTimes does not see
+    // another process's running threads); -1 when that process is not found.
     double CpuSeconds() const;
 
 private:
     HANDLE FProcess = nullptr;
     DWORD FId = 0;
+    // Passed on the command line, which the program ignores, to find its
+    // Linux process in /proc.
+    std::string FToken;
 };
 
 std::vector<HWND> ChildWindowsOf(HWND parent);
