@@ -1,6 +1,7 @@
 // The boundary between the portable widget classes and a window-system
 // backend. The portable code includes this header only; the X11 backend
-// (platform/x11) implements it, and a Win32 one could sit beside it.
+// (platform/x11) implements it, and the Win32 one (platform/win32) in the
+// Windows build.
 #pragma once
 
 // The errors a backend raises (EWindowSystemError) and the texts it words them with.

@@ -9,7 +9,7 @@ LRESULT CALLBACK WindowProcedure(HWND handle, UINT message, WPARAM wParam, LPARA
 {
     // Messages sent while CreateWindowExW runs, before the record is
     // attached, and after the record is gone, are the system's alone.
-    TWin32Window* window = Connection ? Connection->FindWindow(handle) : nullptr;
+    TWin32Window* window = Connection ? Connection->RecordOf(handle) : nullptr;
     if (message == WM_NCDESTROY && Connection) {
         Connection->ForgetWindow(handle);
         return DefWindowProcW(handle, message, wParam, lParam);
@@ -58,7 +58,7 @@ TWin32WindowSystem::~TWin32WindowSystem()
     while (!FWindows.empty()) {
         HWND any = FWindows.begin()->first;
         HWND root = GetAncestor(any, GA_ROOT);
-        DestroyWindow(root && FindWindow(root) ? root : any);
+        DestroyWindow(root && RecordOf(root) ? root : any);
     }
     Win32CloseFonts();
     UnregisterClassW(Win32WindowClassName, GetModuleHandleW(nullptr));
@@ -72,7 +72,7 @@ TWin32WindowSystem::~TWin32WindowSystem()
         CloseHandle(FWakeEvent);
 }
 
-TWin32Window* TWin32WindowSystem::FindWindow(HWND handle) const
+TWin32Window* TWin32WindowSystem::RecordOf(HWND handle) const
 {
     auto it = FWindows.find(handle);
     return it == FWindows.end() ? nullptr : it->second.get();

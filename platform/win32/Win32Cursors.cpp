@@ -38,7 +38,7 @@ HCURSOR Win32CursorOf(TCursor cursor)
 
 void TWin32WindowSystem::SetWindowCursor(HWND window, TCursor cursor)
 {
-    TWin32Window* record = FindWindow(window);
+    TWin32Window* record = RecordOf(window);
     if (!record)
         return;
     record->CursorId = cursor;

@@ -6,7 +6,7 @@
 TWin32DeviceContext::TWin32DeviceContext(TWin32WindowSystem& ws, HWND window)
     : FWindow(window)
 {
-    TWin32Window* record = ws.FindWindow(window);
+    TWin32Window* record = ws.RecordOf(window);
     if (!record)
         return;
     FDC = record->PaintDC;

@@ -120,7 +120,7 @@ TTextMetrics TWin32WindowSystem::MeasureText(TBackendFont* font, const std::stri
     return metrics;
 }
 
-void TWin32WindowSystem::DrawText(HWND window, int x, int y, const std::string& text, TBackendFont* font, TRgb color)
+void TWin32WindowSystem::DrawTextLine(HWND window, int x, int y, const std::string& text, TBackendFont* font, TRgb color)
 {
     HFONT face = FaceOf(font);
     if (!face || text.empty())

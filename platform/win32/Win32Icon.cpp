@@ -41,7 +41,7 @@ HICON IconOf(const TIconImage& image)
 
 void TWin32WindowSystem::SetWindowIcon(HWND window, const TIconImage& icon)
 {
-    TWin32Window* record = FindWindow(window);
+    TWin32Window* record = RecordOf(window);
     if (!record || icon.Width <= 0 || icon.Height <= 0
         || icon.Pixels.size() != static_cast<std::size_t>(icon.Width) * static_cast<std::size_t>(icon.Height))
         return;

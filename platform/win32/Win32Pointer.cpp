@@ -82,7 +82,7 @@ bool TWin32WindowSystem::Mouse(TWin32Window& window, UINT message, WPARAM wParam
 
 void TWin32WindowSystem::SetCapture(HWND window)
 {
-    if (FindWindow(window))
+    if (RecordOf(window))
         ::SetCapture(window);
 }
 
@@ -91,5 +91,5 @@ void TWin32WindowSystem::ReleaseCapture() { ::ReleaseCapture(); }
 HWND TWin32WindowSystem::GetCapture() const
 {
     HWND captured = ::GetCapture();
-    return FindWindow(captured) ? captured : nullptr;
+    return RecordOf(captured) ? captured : nullptr;
 }

@@ -133,7 +133,7 @@ void TWin32WindowSystem::Key(TWin32Window& window, UINT message, WPARAM key)
     // Keys go to the top-level window, which hands them to its active
     // control, as on the other backend.
     HWND root = GetAncestor(window.Handle, GA_ROOT);
-    TWin32Window* target = root ? FindWindow(root) : nullptr;
+    TWin32Window* target = root ? RecordOf(root) : nullptr;
     if (!target)
         target = &window;
     if (!target->Sink || key == 0 || key > 0xFE)
@@ -150,7 +150,7 @@ bool TWin32WindowSystem::SetCursorFor(HWND under)
     // The first window from the pointer's outwards with a cursor of its own
     // sets it; -1 is none at all.
     for (HWND h = under; h; h = GetParent(h)) {
-        TWin32Window* record = FindWindow(h);
+        TWin32Window* record = RecordOf(h);
         if (!record)
             break;
         if (record->CursorId != 0) {

@@ -35,7 +35,7 @@ public:
     std::string DisplayName() const override { return "Win32"; }
     int ScreenPixelsPerInch() const override { return FPixelsPerInch; }
 
-    HWND CreateWindow(const TWindowParams& params, IWindowEventSink* sink) override;
+    HWND CreateBackendWindow(const TWindowParams& params, IWindowEventSink* sink) override;
     void DestroyWindow(HWND window) override;
     void SetWindowBounds(HWND window, int left, int top, int width, int height) override;
     void ShowWindow(HWND window, bool visible) override;
@@ -53,7 +53,7 @@ public:
     void DrawLine(HWND window, int x1, int y1, int x2, int y2, TRgb color, int width, bool dashed) override;
     TBackendFont* OpenFont(const TFontRequest& request) override;
     TTextMetrics MeasureText(TBackendFont* font, const std::string& text) override;
-    void DrawText(HWND window, int x, int y, const std::string& text, TBackendFont* font, TRgb color) override;
+    void DrawTextLine(HWND window, int x, int y, const std::string& text, TBackendFont* font, TRgb color) override;
 
     bool EventsPending() override;
     void DispatchNextEvent() override;
@@ -66,7 +66,7 @@ public:
 
     // The window procedure's side (Win32WindowProc.cpp).
     LRESULT HandleMessage(TWin32Window& window, UINT message, WPARAM wParam, LPARAM lParam);
-    TWin32Window* FindWindow(HWND handle) const;
+    TWin32Window* RecordOf(HWND handle) const;
     void ForgetWindow(HWND handle);
 
 private:

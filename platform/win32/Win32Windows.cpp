@@ -35,13 +35,13 @@ private:
 namespace {
 BOOL CALLBACK DetachChild(HWND child, LPARAM backend)
 {
-    if (TWin32Window* record = reinterpret_cast<TWin32WindowSystem*>(backend)->FindWindow(child))
+    if (TWin32Window* record = reinterpret_cast<TWin32WindowSystem*>(backend)->RecordOf(child))
         record->Sink = nullptr;
     return TRUE;
 }
 }
 
-HWND TWin32WindowSystem::CreateWindow(const TWindowParams& params, IWindowEventSink* sink)
+HWND TWin32WindowSystem::CreateBackendWindow(const TWindowParams& params, IWindowEventSink* sink)
 {
     bool topLevel = params.Parent == nullptr;
     std::wstring title = Utf16Of(params.Title);
@@ -66,7 +66,7 @@ HWND TWin32WindowSystem::CreateWindow(const TWindowParams& params, IWindowEventS
 
 void TWin32WindowSystem::DestroyWindow(HWND window)
 {
-    TWin32Window* record = FindWindow(window);
+    TWin32Window* record = RecordOf(window);
     if (!record)
         return;
     // The window and every child it takes along stop calling handlers
@@ -80,7 +80,7 @@ void TWin32WindowSystem::DestroyWindow(HWND window)
 
 void TWin32WindowSystem::SetWindowBounds(HWND window, int left, int top, int width, int height)
 {
-    TWin32Window* record = FindWindow(window);
+    TWin32Window* record = RecordOf(window);
     if (!record)
         return;
     TPlacing placing(record);
@@ -90,7 +90,7 @@ void TWin32WindowSystem::SetWindowBounds(HWND window, int left, int top, int wid
 
 void TWin32WindowSystem::ShowWindow(HWND window, bool visible)
 {
-    TWin32Window* record = FindWindow(window);
+    TWin32Window* record = RecordOf(window);
     if (!record)
         return;
     if (!visible) {
@@ -102,14 +102,14 @@ void TWin32WindowSystem::ShowWindow(HWND window, bool visible)
 
 void TWin32WindowSystem::SetWindowTitle(HWND window, const std::string& title)
 {
-    TWin32Window* record = FindWindow(window);
+    TWin32Window* record = RecordOf(window);
     if (record && record->TopLevel)
         SetWindowTextW(window, Utf16Of(title).c_str());
 }
 
 void TWin32WindowSystem::SetWindowBackground(HWND window, TRgb color)
 {
-    if (TWin32Window* record = FindWindow(window)) {
+    if (TWin32Window* record = RecordOf(window)) {
         record->Background = color;
         InvalidateRect(window, nullptr, TRUE);
     }
@@ -118,14 +118,14 @@ void TWin32WindowSystem::SetWindowBackground(HWND window, TRgb color)
 TRect TWin32WindowSystem::WindowClientRect(HWND window)
 {
     RECT client {};
-    if (!FindWindow(window) || !GetClientRect(window, &client))
+    if (!RecordOf(window) || !GetClientRect(window, &client))
         return TRect {};
     return TRect { 0, 0, std::max<int>(1, client.right), std::max<int>(1, client.bottom) };
 }
 
 void TWin32WindowSystem::InvalidateWindow(HWND window)
 {
-    if (FindWindow(window) && IsWindowVisible(window))
+    if (RecordOf(window) && IsWindowVisible(window))
         InvalidateRect(window, nullptr, TRUE);
 }
 
