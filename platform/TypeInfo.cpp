@@ -26,40 +26,37 @@ std::vector<const TPropertyInfo*> TClassInfo::AllProperties() const
     return all;
 }
 
+namespace {
+// The first entry of the list, in this class or the nearest ancestor, that matches.
+template <class Entry, class Match>
+const Entry* FindInLineage(const TClassInfo* info, std::vector<Entry> TClassInfo::*list, Match matches)
+{
+    for (const TClassInfo* c = info; c; c = c->Parent)
+        for (const Entry& entry : c->*list)
+            if (matches(entry))
+                return &entry;
+    return nullptr;
+}
+}
+
 const TPropertyInfo* TClassInfo::FindProperty(const std::string& name) const
 {
-    for (const TClassInfo* c = this; c; c = c->Parent)
-        for (const TPropertyInfo& p : c->Properties)
-            if (p.Name == name)
-                return &p;
-    return nullptr;
+    return FindInLineage(this, &TClassInfo::Properties, [&](const TPropertyInfo& p) { return p.Name == name; });
 }
 
 const TPublishedMethod* TClassInfo::FindMethod(const std::string& name) const
 {
-    for (const TClassInfo* c = this; c; c = c->Parent)
-        for (const TPublishedMethod& m : c->Methods)
-            if (m.Name == name)
-                return &m;
-    return nullptr;
+    return FindInLineage(this, &TClassInfo::Methods, [&](const TPublishedMethod& m) { return m.Name == name; });
 }
 
 const TPublishedMethod* TClassInfo::FindMethodName(const TAnyMethod& method) const
 {
-    for (const TClassInfo* c = this; c; c = c->Parent)
-        for (const TPublishedMethod& m : c->Methods)
-            if (m.Method == method)
-                return &m;
-    return nullptr;
+    return FindInLineage(this, &TClassInfo::Methods, [&](const TPublishedMethod& m) { return m.Method == method; });
 }
 
 const TPublishedField* TClassInfo::FindField(const std::string& name) const
 {
-    for (const TClassInfo* c = this; c; c = c->Parent)
-        for (const TPublishedField& f : c->Fields)
-            if (f.Name == name)
-                return &f;
-    return nullptr;
+    return FindInLineage(this, &TClassInfo::Fields, [&](const TPublishedField& f) { return f.Name == name; });
 }
 
 namespace {
