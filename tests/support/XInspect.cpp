@@ -8,6 +8,7 @@
 #include <X11/extensions/Xfixes.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <poll.h>
 #include <stdexcept>
@@ -24,9 +25,7 @@ std::uint32_t Channel(unsigned long pixel, unsigned long mask)
 {
     if (mask == 0)
         return 0;
-    int shift = 0;
-    while (!((mask >> shift) & 1))
-        ++shift;
+    int shift = std::countr_zero(mask);
     unsigned long max = mask >> shift;
     unsigned long value = (pixel & mask) >> shift;
     return static_cast<std::uint32_t>((value * 255 + max / 2) / max);
