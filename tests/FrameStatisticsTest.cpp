@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace {
 constexpr int LoopLimitMs = 10000;
@@ -18,10 +19,12 @@ class TPacedDraw : public TObject {
 public:
     int Frames = 0;
     std::chrono::milliseconds Pause { 0 };
+    // Taken instead of Pause by the next frame only.
+    std::chrono::milliseconds PauseOnce { 0 };
     void Draw(TObject*)
     {
         ++Frames;
-        std::this_thread::sleep_for(Pause);
+        std::this_thread::sleep_for(std::exchange(PauseOnce, std::chrono::milliseconds(0)) + Pause);
     }
 };
 
@@ -69,19 +72,22 @@ TEST_F(FrameStatistics, TimesAreTakenOnceAskedAndFollowTheFrames)
     EXPECT_EQ(stats.LastFrameSeconds, 0.0) << "no frame was timed before the host asked";
     EXPECT_EQ(stats.FramesPerSecond, 0.0);
 
-    // Frames of at least 20 ms: never faster than 50 a second, and on a
-    // loaded machine not slower than the generous bound.
+    // Frames of at least 20 ms: never faster than 50 a second. (A loaded
+    // machine may make frames longer, never shorter: the bounds the other
+    // way are generous.)
     RunFrames(30);
     EXPECT_GE(stats.LastFrameSeconds, 0.019);
-    EXPECT_LT(stats.LastFrameSeconds, 0.5);
+    EXPECT_LT(stats.LastFrameSeconds, 1.0);
     EXPECT_LE(stats.FramesPerSecond, 1.0 / 0.019);
-    EXPECT_GT(stats.FramesPerSecond, 2.0);
+    EXPECT_GT(stats.FramesPerSecond, 1.0);
 
-    // Quicker frames: within a second the smoothed rate has left the slow one behind.
-    double slowRate = stats.FramesPerSecond;
-    Draw.Pause = std::chrono::milliseconds(2);
-    RunLoopFor(1000);
-    EXPECT_LT(stats.LastFrameSeconds, 0.019) << "a 2 ms frame took as long as a 20 ms one";
-    EXPECT_GT(stats.FramesPerSecond, slowRate * 1.5) << "slow rate " << slowRate;
+    // One frame of 100 ms among them: the last frame's duration is that
+    // frame's, while the smoothed rate, which remembers the half second
+    // before, stays well above the 10 a second that frame alone would give.
+    Draw.PauseOnce = std::chrono::milliseconds(100);
+    RunFrames(1);
+    EXPECT_GE(stats.LastFrameSeconds, 0.1);
+    EXPECT_GT(stats.FramesPerSecond, 1.0 / 0.1 * 1.3) << "last frame " << stats.LastFrameSeconds << " s";
+    EXPECT_LE(stats.FramesPerSecond, 1.0 / 0.019);
 }
 }
