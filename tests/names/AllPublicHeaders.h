@@ -2,20 +2,20 @@
 // our names live beside other libraries' headers.
 #pragma once
 
-#include "Classes.h"
-#include "ControlProperties.h"
-#include "Controls.h"
-#include "Events.h"
-#include "ExtCtrls.h"
-#include "Forms.h"
-#include "Graphics.h"
-#include "LayoutLexer.h"
-#include "LayoutReader.h"
-#include "LayoutWriter.h"
-#include "Messages.h"
-#include "OpenGL.h"
-#include "OpenGlPanel.h"
-#include "SysUtils.h"
-#include "TypeInfo.h"
-#include "WinApi.h"
-#include "WindowSystem.h"
+#include <glpanel/Classes.h>
+#include <glpanel/ControlProperties.h>
+#include <glpanel/Controls.h>
+#include <glpanel/Events.h>
+#include <glpanel/ExtCtrls.h>
+#include <glpanel/Forms.h>
+#include <glpanel/Graphics.h>
+#include <glpanel/LayoutLexer.h>
+#include <glpanel/LayoutReader.h>
+#include <glpanel/LayoutWriter.h>
+#include <glpanel/Messages.h>
+#include <glpanel/OpenGL.h>
+#include <glpanel/OpenGlPanel.h>
+#include <glpanel/SysUtils.h>
+#include <glpanel/TypeInfo.h>
+#include <glpanel/WinApi.h>
+#include <glpanel/WindowSystem.h>
