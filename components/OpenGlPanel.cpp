@@ -23,7 +23,9 @@ TOpenGlBasePanel::~TOpenGlBasePanel()
         FApplication->OnIdle = nullptr;
     if (FDestroyedDuringDraw)
         *FDestroyedDuringDraw = true;
-    wglMakeCurrent(nullptr, nullptr);
+    // Another panel's context stays current: only our own is released.
+    if (FRC && wglGetCurrentContext() == FRC)
+        wglMakeCurrent(nullptr, nullptr);
     wglDeleteContext(FRC);
     if (FDC)
         ReleaseDC(HandleAllocated() ? Handle() : nullptr, FDC);
@@ -139,6 +141,11 @@ void TOpenGlBasePanel::IdleHandler(TObject* sender, bool& done)
 {
     (void)sender;
     done = false;
+    // When one panel renders its context is current already; a host that
+    // drives several panels from its own idle handler gets each frame drawn
+    // in the panel's own context.
+    if (FRC && wglGetCurrentContext() != FRC)
+        wglMakeCurrent(FDC, FRC);
     if (!DrawFrame())
         return;
     SwapBuffers(FDC);
@@ -240,6 +247,11 @@ TFrameImage TOpenGlBasePanel::CaptureFrame()
 void TOpenGlBasePanel::Resize()
 {
     TPanel::Resize();
+    // Without a context of its own the panel makes no GL call: it would land
+    // in whichever context another panel made current.
+    if (!FRC)
+        return;
+    TContextScope context(FDC, FRC);
     glViewport(0, 0, Width(), Height());
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -282,6 +294,9 @@ TOpenGlPanel::TOpenGlPanel(TComponent* owner)
 void TOpenGlPanel::Paint()
 {
     TOpenGlBasePanel::Paint();
+    if (!RenderingContext())
+        return;
+    TContextScope context(DeviceContext(), RenderingContext());
     // Only the front faces are filled again: back faces keep the mode they had.
     if (WireFrame)
         glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);

@@ -6,6 +6,7 @@
 #include "GlState.h"
 #include "LoopSupport.h"
 #include "XInspect.h"
+#include "PaintCounting.h"
 #include "XvfbServer.h"
 
 #include "Forms.h"
@@ -53,18 +54,7 @@ public:
     void Failed(TObject*, const Exception& error) { Errors.push_back(error.Message()); }
 };
 
-class TPaintCountingPanel : public TOpenGlPanel {
-public:
-    using TOpenGlPanel::TOpenGlPanel;
-    int Paints = 0;
-
-protected:
-    void Paint() override
-    {
-        TOpenGlPanel::Paint();
-        ++Paints;
-    }
-};
+using TPaintCountingPanel = TPaintCounting<TOpenGlPanel>;
 
 void ClearScreenTo(float r, float g, float b)
 {

@@ -1,6 +1,7 @@
 // What a TPanel and the canvas put on the screen, read back from the X server.
 #include "LoopSupport.h"
 #include "XInspect.h"
+#include "PaintCounting.h"
 #include "XvfbServer.h"
 
 #include "ExtCtrls.h"
@@ -19,18 +20,7 @@ constexpr std::uint32_t ButtonFace = 0xF0F0F0;
 constexpr std::uint32_t Highlight = 0xFFFFFF;
 constexpr std::uint32_t Shadow = 0xA0A0A0;
 
-class TCountingPanel : public TPanel {
-public:
-    using TPanel::TPanel;
-    int Paints = 0;
-
-protected:
-    void Paint() override
-    {
-        TPanel::Paint();
-        ++Paints;
-    }
-};
+using TCountingPanel = TPaintCounting<TPanel>;
 
 class TDrawingControl : public TCustomControl {
 public:
