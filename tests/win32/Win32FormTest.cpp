@@ -11,6 +11,8 @@
 #include "OpenGL.h"
 #include "Unit1.h"
 
+#include <thread>
+
 namespace {
 
 class TRecorder : public TObject {
@@ -24,6 +26,13 @@ public:
     {
         ++Keys;
         throw Exception("key " + std::to_string(key) + " failed");
+    }
+    // Only Q fails: a second failure would show a second box, which nobody closes.
+    void QFails(TObject*, std::uint16_t& key, TShiftState)
+    {
+        ++Keys;
+        if (key == 'Q')
+            throw Exception("key Q failed");
     }
     void ThrowingResize(TObject*)
     {
@@ -135,4 +144,62 @@ TEST_F(DemoForm, ExceptionFromOnResizeWhenTheSystemResizesTheFormReachesOnExcept
     EXPECT_EQ(FForm->Width(), 700);
     EXPECT_EQ(FForm->Height(), 500);
     FForm->OnResize = nullptr;
+}
+
+namespace {
+// Finds the message box the default handler shows, reads it and closes it
+// with its OK button; gives up after limitMs.
+struct TMessageBoxDriver {
+    std::wstring Text;
+    std::wstring Title;
+    bool Found = false;
+
+    void Run(DWORD thread, int limitMs)
+    {
+        DWORD end = GetTickCount() + static_cast<DWORD>(limitMs);
+        while (!Found && GetTickCount() < end) {
+            EnumThreadWindows(thread, FindBox, reinterpret_cast<LPARAM>(this));
+            Sleep(20);
+        }
+    }
+
+    static BOOL CALLBACK FindBox(HWND window, LPARAM self)
+    {
+        wchar_t className[64] = {};
+        GetClassNameW(window, className, 64);
+        if (std::wstring(className) != L"#32770" || !IsWindowVisible(window))
+            return TRUE;
+        auto* driver = reinterpret_cast<TMessageBoxDriver*>(self);
+        wchar_t text[512] = {};
+        GetDlgItemTextW(window, 0xFFFF, text, 512); // the box's static text
+        driver->Text = text;
+        GetWindowTextW(window, text, 512);
+        driver->Title = text;
+        driver->Found = true;
+        PostMessageW(window, WM_COMMAND, IDOK, 0);
+        return FALSE;
+    }
+};
+}
+
+// Without OnException the default handler shows the message in the
+// system's message box, modal over the form; once it is dismissed the loop
+// goes on with the next message.
+TEST_F(DemoForm, DefaultHandlerShowsTheMessageInAMessageBoxAndTheLoopGoesOn)
+{
+    TRecorder recorder;
+    FForm->OnKeyDown = TKeyEvent(&recorder, &TRecorder::QFails);
+    TMessageBoxDriver driver;
+    DWORD guiThread = GetCurrentThreadId();
+    std::thread watcher([&] { driver.Run(guiThread, 10000); });
+    PostMessageW(FForm->Handle(), WM_KEYDOWN, 'Q', 0);
+    PostMessageW(FForm->Handle(), WM_KEYDOWN, 'R', 0);
+    bool bothKeys = RunLoopUntil([&] { return recorder.Keys == 2; }, 10000);
+    watcher.join();
+    ASSERT_TRUE(driver.Found) << "no message box within 10 s";
+    EXPECT_EQ(driver.Text, L"key Q failed");
+    const std::string& title = Application->Title();
+    EXPECT_EQ(driver.Title, std::wstring(title.begin(), title.end()));
+    EXPECT_TRUE(bothKeys) << "the key after the failed one was not handled: " << recorder.Keys << " keys";
+    FForm->OnKeyDown = nullptr;
 }
