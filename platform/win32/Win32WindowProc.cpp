@@ -110,20 +110,23 @@ void TWin32WindowSystem::ReportGeometry(TWin32Window& window)
 
 void TWin32WindowSystem::Paint(TWin32Window& window)
 {
+    HWND handle = window.Handle;
     PAINTSTRUCT paint {};
-    HDC dc = BeginPaint(window.Handle, &paint);
-    window.PaintDC = dc;
+    window.PaintDC = BeginPaint(handle, &paint);
     // EndPaint whatever the handler does: a window left invalid would be
-    // sent WM_PAINT again and again.
+    // sent WM_PAINT again and again. The handler may have destroyed the
+    // window, and its record with it: the record is looked up again.
     struct TEndPaint {
-        TWin32Window& Window;
+        TWin32WindowSystem& Ws;
+        HWND Handle;
         PAINTSTRUCT& Paint;
         ~TEndPaint()
         {
-            Window.PaintDC = nullptr;
-            EndPaint(Window.Handle, &Paint);
+            if (TWin32Window* record = Ws.RecordOf(Handle))
+                record->PaintDC = nullptr;
+            EndPaint(Handle, &Paint);
         }
-    } end { window, paint };
+    } end { *this, handle, paint };
     if (window.Sink)
         window.Sink->WindowPaint();
 }

@@ -203,3 +203,41 @@ TEST_F(DemoForm, DefaultHandlerShowsTheMessageInAMessageBoxAndTheLoopGoesOn)
     EXPECT_TRUE(bothKeys) << "the key after the failed one was not handled: " << recorder.Keys << " keys";
     FForm->OnKeyDown = nullptr;
 }
+
+namespace {
+// A form that deletes itself from its own key handler, as a dialog closing
+// on Escape may: the window goes while the system is inside its window procedure.
+class TSelfDeletingForm : public TForm {
+public:
+    explicit TSelfDeletingForm(TComponent* owner, bool& deleted)
+        : TForm(owner)
+        , FDeleted(deleted)
+    {
+        SetBounds(300, 300, 200, 150);
+        OnKeyDown = TKeyEvent(this, &TSelfDeletingForm::KeyPressed);
+    }
+    ~TSelfDeletingForm() override { FDeleted = true; }
+    void KeyPressed(TObject*, std::uint16_t&, TShiftState) { delete this; }
+
+private:
+    bool& FDeleted;
+};
+}
+
+TEST_F(DemoForm, AFormDeletedByItsOwnKeyHandlerLeavesTheLoopWorking)
+{
+    bool deleted = false;
+    auto* form = new TSelfDeletingForm(Application, deleted);
+    ASSERT_TRUE(ShowUntilViewable(*form));
+    HWND window = form->Handle();
+    PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    ASSERT_TRUE(RunLoopUntil([&] { return deleted; }, 5000)) << "the key never reached the form";
+    EXPECT_FALSE(IsWindow(window)) << "its window went with it";
+    // The demo form still gets its keys through the same loop.
+    TRecorder recorder;
+    Application->OnException = TExceptionEvent(&recorder, &TRecorder::Error);
+    FForm->OnKeyDown = TKeyEvent(&recorder, &TRecorder::ThrowingKey);
+    PostMessageW(FForm->Handle(), WM_KEYDOWN, 'Q', 0);
+    EXPECT_TRUE(RunLoopUntil([&] { return recorder.Errors == 1; }, 5000));
+    FForm->OnKeyDown = nullptr;
+}
