@@ -1,50 +1,27 @@
-// Prints the figures of the frame loop and of the demo program; see
+// Prints the figures of the frame loops and of the demo program; see
 // scripts/bench, which runs each mode on an X server of its own.
 //
-//   glpanel_bench frames [runs] [seconds]   panel loop against raw loop, alternating
-//   glpanel_bench callgrind panel|raw N     N frames of one loop, for valgrind's counts
+//   glpanel_bench table [runs] [seconds] [start-ups] [idle seconds] [callgrind frames]
+//                                           the frame loops side by side (see LoopTable.h)
 //   glpanel_bench startup [program] [runs]  process start to main window mapped
 //   glpanel_bench idle [program] [seconds]  processor time idling and under the pointer
-//   glpanel_bench hostmemory [program]      peak resident memory of a rendering host
-//                                           (without a program: this benchmark's panel)
-#include "BenchScene.h"
-#include "ProcessStats.h"
+//   glpanel_bench hostmemory program [s]    peak resident memory of a rendering host
+#include "LoopTable.h"
 #include "ProgramFigures.h"
+#include "Spread.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
+#include <stdexcept>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-struct TSpread {
-    double Median = 0;
-    double Min = 0;
-    double Max = 0;
-};
-
-TSpread SpreadOf(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    TSpread s;
-    if (values.empty())
-        return s;
-    std::size_t n = values.size();
-    s.Median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    s.Min = values.front();
-    s.Max = values.back();
-    return s;
-}
-
 void PrintSpread(const char* label, const TSpread& s, const char* unit)
 {
-    double relative = s.Median > 0 ? 100.0 * (s.Max - s.Min) / s.Median : 0;
     std::printf("%s: median %.1f %s, min %.1f, max %.1f (spread %.1f%%)\n", label, s.Median, unit, s.Min, s.Max,
-        relative);
+        s.RelativePercent());
 }
 
 std::string Argument(int argc, char** argv, int index, const std::string& fallback)
@@ -54,71 +31,20 @@ std::string Argument(int argc, char** argv, int index, const std::string& fallba
 
 std::string DefaultProgram(const char* name) { return std::string(GLPANEL_BINARY_DIR) + "/" + name; }
 
-void RequireContext(const TBenchScene& scene)
+int Table(int argc, char** argv)
 {
-    if (!scene.HasContext())
-        throw std::runtime_error("the panel got no rendering context (is GLX available on $DISPLAY?)");
-}
-
-int Frames(int runs, double seconds)
-{
-    TBenchScene scene;
-    RequireContext(scene);
-    // Let the driver compile what it compiles on first use.
-    scene.PanelFramesFor(0.3);
-    scene.RawFramesFor(0.3);
-
-    // Each run interleaves short slices of the two loops, so that the
-    // machine's drift (the software rasteriser's threads, the X server's
-    // scheduling) falls on both alike instead of on whichever ran at the time.
-    constexpr int slices = 20;
-    std::vector<double> panel, raw, ratios;
-    for (int run = 0; run < runs; ++run) {
-        long panelFrames = 0;
-        long rawFrames = 0;
-        for (int slice = 0; slice < slices; ++slice) {
-            panelFrames += scene.PanelFramesFor(seconds / slices);
-            rawFrames += scene.RawFramesFor(seconds / slices);
-        }
-        double p = static_cast<double>(panelFrames) / seconds;
-        double r = static_cast<double>(rawFrames) / seconds;
-        panel.push_back(p);
-        raw.push_back(r);
-        ratios.push_back(r > 0 ? p / r : 0);
-        std::printf("run %d: panel %.1f fps, raw %.1f fps\n", run + 1, p, r);
-    }
-    TSpread panelSpread = SpreadOf(panel);
-    TSpread rawSpread = SpreadOf(raw);
-    PrintSpread("panel loop", panelSpread, "fps");
-    PrintSpread("raw Xlib/GLX loop", rawSpread, "fps");
-    // The rate itself wanders from run to run with the machine; the two loops'
-    // ratio within one run does not, so the figure is the median of those.
-    TSpread ratioSpread = SpreadOf(ratios);
-    std::printf("ratio of the medians: %.3f; per-run ratios: min %.3f, max %.3f\n",
-        panelSpread.Median / rawSpread.Median, ratioSpread.Min, ratioSpread.Max);
-    std::printf("frame-rate ratio (panel/raw): %.3f\n", ratioSpread.Median);
-    return 0;
-}
-}
-
-// The functions valgrind's --toggle-collect names: only what runs inside them is counted.
-__attribute__((noinline)) void RunPanelFrames(TBenchScene& scene, long count) { scene.PanelFrames(count); }
-__attribute__((noinline)) void RunRawFrames(TBenchScene& scene, long count) { scene.RawFrames(count); }
-
-namespace {
-int Callgrind(const std::string& loop, long count)
-{
-    TBenchScene scene;
-    RequireContext(scene);
-    scene.PanelFrames(50);
-    scene.RawFrames(50);
-    if (loop == "panel")
-        RunPanelFrames(scene, count);
-    else if (loop == "raw")
-        RunRawFrames(scene, count);
-    else
-        throw std::runtime_error("callgrind takes 'panel' or 'raw', not '" + loop + "'");
-    std::printf("%ld frames of the %s loop\n", count, loop.c_str());
+    TLoopTableSettings settings;
+    settings.ProgramDirectory = DefaultProgram("bench");
+    settings.Runs = std::stoi(Argument(argc, argv, 2, "9"));
+    settings.RunSeconds = std::stod(Argument(argc, argv, 3, "2"));
+    settings.StartupRuns = std::stoi(Argument(argc, argv, 4, "5"));
+    settings.IdleSeconds = std::stod(Argument(argc, argv, 5, "3"));
+    settings.CallgrindFrames = std::stol(Argument(argc, argv, 6, "2000"));
+    if (settings.Runs < 1 || settings.RunSeconds <= 0 || settings.StartupRuns < 1 || settings.IdleSeconds < 0
+        || settings.CallgrindFrames < 0)
+        throw std::runtime_error("table takes runs >= 1, seconds > 0, start-ups >= 1, idle seconds >= 0 and "
+                                 "callgrind frames >= 0 (0: none)");
+    PrintLoopTable(settings);
     return 0;
 }
 
@@ -145,34 +71,23 @@ int Idle(const std::string& program, double seconds)
 
 int HostMemory(const std::string& program, double seconds)
 {
-    if (!program.empty()) {
-        long peak = PeakResidentKiBAfter(program, seconds);
-        std::printf("peak resident memory rendering (%s, VmHWM): %.1f MiB\n", program.c_str(), peak / 1024.0);
-        return 0;
-    }
-    TBenchScene scene;
-    RequireContext(scene);
-    scene.PanelFramesFor(seconds);
-    std::printf("peak resident memory rendering (benchmark panel, VmHWM): %.1f MiB\n",
-        ProcessStatusKiB(::getpid(), "VmHWM") / 1024.0);
+    long peak = PeakResidentKiBAfter(program, seconds);
+    std::printf("peak resident memory rendering (%s, VmHWM): %.1f MiB\n", program.c_str(), peak / 1024.0);
     return 0;
 }
 
 int Run(int argc, char** argv)
 {
-    std::string mode = Argument(argc, argv, 1, "frames");
-    if (mode == "frames")
-        return Frames(std::stoi(Argument(argc, argv, 2, "7")), std::stod(Argument(argc, argv, 3, "2")));
-    if (mode == "callgrind")
-        return Callgrind(Argument(argc, argv, 2, "panel"), std::stol(Argument(argc, argv, 3, "2000")));
+    std::string mode = Argument(argc, argv, 1, "table");
+    if (mode == "table")
+        return Table(argc, argv);
     if (mode == "startup")
         return Startup(Argument(argc, argv, 2, DefaultProgram("Project1")), std::stoi(Argument(argc, argv, 3, "9")));
     if (mode == "idle")
         return Idle(Argument(argc, argv, 2, DefaultProgram("Project1")), std::stod(Argument(argc, argv, 3, "10")));
     if (mode == "hostmemory")
-        return HostMemory(Argument(argc, argv, 2, ""), std::stod(Argument(argc, argv, 3, "3")));
-    std::fprintf(stderr, "glpanel_bench: unknown mode '%s' (frames, callgrind, startup, idle, hostmemory)\n",
-        mode.c_str());
+        return HostMemory(Argument(argc, argv, 2, DefaultProgram("CubeDemo")), std::stod(Argument(argc, argv, 3, "3")));
+    std::fprintf(stderr, "glpanel_bench: unknown mode '%s' (table, startup, idle, hostmemory)\n", mode.c_str());
     return 2;
 }
 }
@@ -181,7 +96,6 @@ int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     try {
-        Application->Initialize();
         return Run(argc, argv);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "glpanel_bench: %s\n", error.what());

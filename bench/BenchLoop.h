@@ -1,0 +1,29 @@
+// The command line every loop program of the benchmark shares, whichever
+// toolkit drives its window:
+//
+//   PROGRAM frames N   draws N frames as fast as it can, then ends
+//                      (the instruction counts; start-up with a large N)
+//   PROGRAM serve      answers commands on standard input, one a line:
+//                        run SECONDS   frames for that long; answers "FRAMES CPU"
+//                        idle SECONDS  waits for events, drawing nothing; answers "CPU"
+//                        quit
+//                      CPU is the process's processor time in seconds, all
+//                      threads (the rasteriser's too).
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class TBenchLoop {
+public:
+    virtual ~TBenchLoop() = default;
+    // One turn of the loop as a host of this toolkit writes it: its events,
+    // one frame drawn, the buffers swapped.
+    virtual void Turn() = 0;
+    // The toolkit's own wait for events, drawing nothing, for about `seconds`.
+    virtual void WaitFor(double seconds) = 0;
+};
+
+// Makes the loop (window shown, context current, GL state set) and runs the
+// mode the command line names. Returns the process's exit status.
+int BenchLoopMain(int argc, char** argv, const std::function<std::unique_ptr<TBenchLoop>()>& makeLoop);

@@ -1,0 +1,154 @@
+#include "OutsideDriverCost.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+const char* const DriverObjectPrefixes[] = { "libGL.so", "libGLX.so", "libGLX_mesa", "libGLdispatch", "libglapi",
+    "libOpenGL", "libEGL", "libgallium", "libLLVM" };
+
+// "(12) /usr/lib/libz.so" defines id 12, "(12)" refers to it, a bare name stands for itself.
+int ObjectId(const std::string& value, std::map<int, bool>& driverById, std::map<std::string, int>& idByName)
+{
+    std::string name = value;
+    int id = -1;
+    if (!value.empty() && value[0] == '(') {
+        auto close = value.find(')');
+        id = std::atoi(value.c_str() + 1);
+        if (close == std::string::npos || close + 1 >= value.size())
+            return id;
+        name = value.substr(close + 2);
+    } else {
+        auto known = idByName.find(name);
+        if (known != idByName.end())
+            return known->second;
+        id = -2 - static_cast<int>(idByName.size());
+    }
+    idByName[name] = id;
+    driverById[id] = IsGlDriverObject(name);
+    return id;
+}
+
+long long InstructionsOfCostLine(const std::string& line)
+{
+    std::istringstream fields(line);
+    std::string position;
+    long long instructions = 0;
+    fields >> position >> instructions;
+    return instructions;
+}
+
+bool IsCostLine(const std::string& line)
+{
+    char c = line.empty() ? '\0' : line[0];
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '*';
+}
+}
+
+bool IsGlDriverObject(const std::string& objectPath)
+{
+    if (objectPath == "???")
+        return true;
+    std::string base = objectPath.substr(objectPath.rfind('/') + 1);
+    if (base.find("_dri.so") != std::string::npos)
+        return true;
+    for (const char* prefix : DriverObjectPrefixes)
+        if (base.rfind(prefix, 0) == 0)
+            return true;
+    return false;
+}
+
+long long InstructionsOutsideDriver(const std::string& callgrindFile)
+{
+    std::ifstream in(callgrindFile);
+    if (!in)
+        throw std::runtime_error("cannot read the callgrind output " + callgrindFile);
+    std::map<int, bool> driverById;
+    std::map<std::string, int> idByName;
+    int object = 0;
+    int functionObject = 0;
+    int calledObject = -1; // none named for the coming call
+    bool callCost = false;
+    long long total = 0;
+    long long intoDriver = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (IsCostLine(line)) {
+            long long instructions = InstructionsOfCostLine(line);
+            if (!callCost) {
+                total += instructions;
+                continue;
+            }
+            // A call's line carries its inclusive cost; the called object
+            // is the caller's unless a cob= line named another for this call.
+            int callee = calledObject != -1 ? calledObject : object;
+            if (!driverById[functionObject] && driverById[callee])
+                intoDriver += instructions;
+            callCost = false;
+            calledObject = -1;
+        } else if (line.rfind("ob=", 0) == 0) {
+            object = ObjectId(line.substr(3), driverById, idByName);
+        } else if (line.rfind("fn=", 0) == 0) {
+            functionObject = object;
+        } else if (line.rfind("cob=", 0) == 0) {
+            calledObject = ObjectId(line.substr(4), driverById, idByName);
+        } else if (line.rfind("calls=", 0) == 0) {
+            callCost = true;
+        }
+    }
+    return total - intoDriver;
+}
+
+std::vector<double> InstructionsPerFrame(
+    const std::vector<std::string>& programs, long frames, const TEnvironmentChanges& environment)
+{
+    struct TRun {
+        std::string Output;
+        std::unique_ptr<TChildProcess> Process;
+    };
+    char directoryName[] = "/tmp/glpanel-bench-callgrind-XXXXXX";
+    if (!mkdtemp(directoryName))
+        throw std::runtime_error("cannot make a directory for callgrind's output");
+    std::string directory = directoryName;
+    std::vector<TRun> runs;
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        for (long count : { frames, 2 * frames }) {
+            TRun run;
+            run.Output = directory + "/" + std::to_string(i) + "-" + std::to_string(count) + ".out";
+            run.Process = std::make_unique<TChildProcess>("valgrind",
+                std::vector<std::string> { "--tool=callgrind", "--callgrind-out-file=" + run.Output, programs[i],
+                    "frames", std::to_string(count) },
+                environment);
+            runs.push_back(std::move(run));
+        }
+    }
+    std::vector<double> perFrame;
+    std::string failure;
+    for (std::size_t i = 0; i < runs.size(); i += 2) {
+        long long counts[2] = { 0, 0 };
+        for (std::size_t j = 0; j < 2; ++j) {
+            TRun& run = runs[i + j];
+            auto status = run.Process->WaitForExit(std::chrono::minutes(60));
+            if (!status || !status->Exited || status->Code != 0) {
+                if (failure.empty())
+                    failure = "callgrind's run of " + programs[i / 2] + " failed ("
+                        + (status ? status->Describe() : std::string("no end within 60 minutes")) + "): "
+                        + run.Process->StandardError().substr(0, 2000);
+                continue;
+            }
+            counts[j] = InstructionsOutsideDriver(run.Output);
+            unlink(run.Output.c_str());
+        }
+        perFrame.push_back(static_cast<double>(counts[1] - counts[0]) / static_cast<double>(frames));
+    }
+    rmdir(directory.c_str());
+    if (!failure.empty())
+        throw std::runtime_error(failure);
+    return perFrame;
+}

@@ -1,0 +1,24 @@
+// Instructions a program executes outside the GL driver, counted by
+// callgrind: every instruction of the run, less what each call from outside
+// into the driver cost with everything it called in turn. The driver is
+// Mesa (its GLX, its gallium drivers, LLVM), glvnd's libraries, and code in
+// no object at all: the dispatch stubs glvnd writes at run time.
+#pragma once
+
+#include "ChildProcess.h"
+
+#include <string>
+#include <vector>
+
+bool IsGlDriverObject(const std::string& objectPath);
+
+// The count for one callgrind output file (uncompressed or name-compressed).
+// Throws std::runtime_error naming the file when it cannot be read.
+long long InstructionsOutsideDriver(const std::string& callgrindFile);
+
+// Instructions per frame outside the driver of each program's `frames`
+// mode: (the count for 2N frames less the one for N) / N, under Mesa's
+// softpipe so that no generated code escapes the count. All runs go at
+// once. Throws std::runtime_error naming a program whose run fails.
+std::vector<double> InstructionsPerFrame(
+    const std::vector<std::string>& programs, long frames, const TEnvironmentChanges& environment);

@@ -1,0 +1,62 @@
+// GLFW's poll loop: events polled, the frame drawn, the buffers swapped.
+#include "BenchFrame.h"
+#include "BenchLoop.h"
+
+#include <GLFW/glfw3.h>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace {
+class TGlfwLoop final : public TBenchLoop {
+public:
+    TGlfwLoop()
+    {
+        if (!glfwInit())
+            throw std::runtime_error("glfwInit failed");
+        glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+        glfwWindowHint(GLFW_DEPTH_BITS, 24);
+        // Shown once it is in its place.
+        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+        FWindow = glfwCreateWindow(BenchFrameWidth, BenchFrameHeight, "Frame loop: GLFW", nullptr, nullptr);
+        if (!FWindow) {
+            glfwTerminate();
+            throw std::runtime_error("glfwCreateWindow failed");
+        }
+        glfwSetWindowPos(FWindow, GlfwPlace.Left, GlfwPlace.Top);
+        glfwShowWindow(FWindow);
+        glfwMakeContextCurrent(FWindow);
+        int width = 0;
+        int height = 0;
+        glfwGetFramebufferSize(FWindow, &width, &height);
+        SetBenchGlState(width, height);
+    }
+    ~TGlfwLoop() override
+    {
+        glfwDestroyWindow(FWindow);
+        glfwTerminate();
+    }
+
+    void Turn() override
+    {
+        glfwPollEvents();
+        DrawBenchFrame();
+        glfwSwapBuffers(FWindow);
+    }
+
+    void WaitFor(double seconds) override
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now())
+            glfwWaitEventsTimeout(std::chrono::duration<double>(end - now).count());
+    }
+
+private:
+    GLFWwindow* FWindow = nullptr;
+};
+}
+
+int main(int argc, char** argv)
+{
+    return BenchLoopMain(argc, argv, [] { return std::make_unique<TGlfwLoop>(); });
+}

@@ -1,0 +1,73 @@
+// The panel's loop as a host like CubeDemo has it: the application's own
+// message loop, a form holding a 185 by 201 TOpenGlPanel whose InitGl runs
+// as soon as the form is shown, and a glDraw handler drawing the frame.
+#include "BenchFrame.h"
+#include "BenchLoop.h"
+#include "Forms.h"
+#include "OpenGlPanel.h"
+
+#include <chrono>
+#include <stdexcept>
+
+namespace {
+class TPanelLoop final : public TObject, public TBenchLoop {
+public:
+    TPanelLoop()
+    {
+        Application->Initialize();
+        Application->CreateForm(FForm);
+        FForm->SetCaption("Frame loop: panel");
+        FForm->SetBounds(192, 107, 870, 640);
+        FPanel = new TOpenGlPanel(FForm);
+        FPanel->SetParent(FForm);
+        FPanel->SetBounds(116, 52, BenchFrameWidth, BenchFrameHeight);
+        FForm->Show();
+        FPanel->glDraw = TNotifyEvent(this, &TPanelLoop::Draw);
+        FPanel->InitGl();
+        if (!FPanel->RenderingContext())
+            throw std::runtime_error("the panel got no rendering context (is GLX available on $DISPLAY?)");
+        DisableBenchTexturing();
+    }
+    ~TPanelLoop() override
+    {
+        Application->OnIdle = nullptr;
+        delete FForm;
+    }
+
+    void Turn() override
+    {
+        long before = FFrames;
+        while (FFrames == before)
+            Application->HandleMessage();
+    }
+
+    // The host stops asking for frames; the application loop waits for messages.
+    void WaitFor(double seconds) override
+    {
+        TIdleEvent drawing = Application->OnIdle;
+        Application->OnIdle = nullptr;
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
+            Application->HandleMessage(static_cast<int>(left) + 1);
+        }
+        Application->OnIdle = drawing;
+    }
+
+private:
+    void Draw(TObject*)
+    {
+        DrawBenchFrame();
+        ++FFrames;
+    }
+
+    TForm* FForm = nullptr;
+    TOpenGlPanel* FPanel = nullptr;
+    long FFrames = 0;
+};
+}
+
+int main(int argc, char** argv)
+{
+    return BenchLoopMain(argc, argv, [] { return std::make_unique<TPanelLoop>(); });
+}
