@@ -32,7 +32,14 @@ private:
 
 class TFltkLoop final : public TBenchLoop {
 public:
-    TFltkLoop() { FWindow.show(); }
+    TFltkLoop()
+    {
+        FWindow.show();
+        // FLTK draws only into a mapped window: wait until it is, so that no
+        // turn spins (and no count depends on how long mapping takes).
+        while (FWindow.Frames == 0)
+            Fl::wait(0.1);
+    }
 
     // One turn of Fl::run with an idle callback that asks for a redraw.
     void Turn() override

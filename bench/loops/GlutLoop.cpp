@@ -4,6 +4,8 @@
 #include "BenchLoop.h"
 
 #include <GL/freeglut.h>
+#include <GL/glx.h>
+#include <poll.h>
 
 #include <chrono>
 
@@ -20,8 +22,6 @@ void Display()
 // The window never changes size; the default would reset the viewport only.
 void Reshape(int width, int height) { SetBenchGlState(width, height); }
 
-void LeaveLoop(int) { glutLeaveMainLoop(); }
-
 class TGlutLoop final : public TBenchLoop {
 public:
     TGlutLoop()
@@ -30,7 +30,6 @@ public:
         char name[] = "glpanel_bench_freeglut";
         char* argv[] = { name, nullptr };
         glutInit(&argc, argv);
-        glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
         glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
         glutInitWindowPosition(GlutPlace.Left, GlutPlace.Top);
         glutInitWindowSize(BenchFrameWidth, BenchFrameHeight);
@@ -38,10 +37,13 @@ public:
         glutDisplayFunc(Display);
         glutReshapeFunc(Reshape);
         SetBenchGlState(BenchFrameWidth, BenchFrameHeight);
+        // freeglut draws only into a visible window: sleep until it is, so
+        // that no turn spins (and no count depends on how long mapping takes).
+        while (Frames == 0)
+            SleepForEvents(100);
     }
 
-    // One turn of glutMainLoop with glutPostRedisplay as the idle callback;
-    // turns before the window is visible draw nothing and do not count.
+    // One turn of glutMainLoop with glutPostRedisplay as the idle callback.
     void Turn() override
     {
         long before = Frames;
@@ -51,11 +53,21 @@ public:
         }
     }
 
-    // glutMainLoop with no idle callback sleeps until an event or a timer.
+    // What glutMainLoop does with no idle callback: sleep until an event
+    // comes. (glutMainLoop itself would take freeglut down when it returns.)
     void WaitFor(double seconds) override
     {
-        glutTimerFunc(static_cast<unsigned>(seconds * 1000), LeaveLoop, 0);
-        glutMainLoop();
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now())
+            SleepForEvents(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count()) + 1);
+    }
+
+private:
+    static void SleepForEvents(int limitMs)
+    {
+        glutMainLoopEvent();
+        pollfd connection { ConnectionNumber(glXGetCurrentDisplay()), POLLIN, 0 };
+        poll(&connection, 1, limitMs);
     }
 };
 }
