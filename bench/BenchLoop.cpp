@@ -9,19 +9,30 @@
 #include <iostream>
 #include <string>
 
+TBenchClock::time_point BenchAfter(double seconds)
+{
+    return TBenchClock::now()
+        + std::chrono::duration_cast<TBenchClock::duration>(std::chrono::duration<double>(seconds));
+}
+
+int MillisecondsUntil(TBenchClock::time_point end)
+{
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - TBenchClock::now()).count();
+    return left < 0 ? 0 : static_cast<int>(left) + 1;
+}
+
+double SecondsUntil(TBenchClock::time_point end)
+{
+    return std::chrono::duration<double>(end - TBenchClock::now()).count();
+}
+
 namespace {
-using Clock = std::chrono::steady_clock;
 
 double ProcessCpuNow()
 {
     timespec t {};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-Clock::time_point After(double seconds)
-{
-    return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
 int Serve(TBenchLoop& loop)
@@ -38,7 +49,7 @@ int Serve(TBenchLoop& loop)
         double cpu = ProcessCpuNow();
         if (command == "run") {
             long frames = 0;
-            for (auto end = After(seconds); Clock::now() < end; ++frames)
+            for (auto end = BenchAfter(seconds); TBenchClock::now() < end; ++frames)
                 loop.Turn();
             std::printf("%ld %.6f\n", frames, ProcessCpuNow() - cpu);
         } else if (command == "idle") {

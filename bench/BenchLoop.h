@@ -11,8 +11,16 @@
 //                      threads (the rasteriser's too).
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
+
+using TBenchClock = std::chrono::steady_clock;
+TBenchClock::time_point BenchAfter(double seconds);
+// What is left until `end`, for a wait with a limit: whole milliseconds,
+// rounded up, so a wait never ends just short of it.
+int MillisecondsUntil(TBenchClock::time_point end);
+double SecondsUntil(TBenchClock::time_point end);
 
 class TBenchLoop {
 public:

@@ -90,7 +90,8 @@ public:
             std::vector<std::string> idle = Ask(processes, "idle " + Fixed(FSettings.IdleSeconds, 2));
             for (std::size_t i = 0; i < FLoops.size(); ++i) {
                 FLoops[i].IdleCpuSeconds = std::stod(idle[i]);
-                FLoops[i].PeakResidentMiB = static_cast<double>(ProcessStatusKiB(processes[i]->Pid(), "VmHWM")) / 1024.0;
+                double peakKiB = static_cast<double>(ProcessStatusKiB(processes[i]->Pid(), "VmHWM"));
+                FLoops[i].PeakResidentMiB = peakKiB / 1024.0;
             }
         }
         for (int run = 0; run < FSettings.StartupRuns; ++run) {

@@ -7,7 +7,6 @@
 #include <FL/Fl_Gl_Window.H>
 #include <FL/gl.h>
 
-#include <chrono>
 
 namespace {
 class TBenchWindow final : public Fl_Gl_Window {
@@ -53,9 +52,8 @@ public:
 
     void WaitFor(double seconds) override
     {
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now())
-            Fl::wait(std::chrono::duration<double>(end - now).count());
+        for (auto end = BenchAfter(seconds); TBenchClock::now() < end;)
+            Fl::wait(SecondsUntil(end));
     }
 
 private:

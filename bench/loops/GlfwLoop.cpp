@@ -4,7 +4,6 @@
 
 #include <GLFW/glfw3.h>
 
-#include <chrono>
 #include <stdexcept>
 
 namespace {
@@ -46,9 +45,8 @@ public:
 
     void WaitFor(double seconds) override
     {
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now())
-            glfwWaitEventsTimeout(std::chrono::duration<double>(end - now).count());
+        for (auto end = BenchAfter(seconds); TBenchClock::now() < end;)
+            glfwWaitEventsTimeout(SecondsUntil(end));
     }
 
 private:

@@ -7,7 +7,6 @@
 #include <GL/glx.h>
 #include <poll.h>
 
-#include <chrono>
 
 namespace {
 long Frames = 0;
@@ -57,9 +56,8 @@ public:
     // comes. (glutMainLoop itself would take freeglut down when it returns.)
     void WaitFor(double seconds) override
     {
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now())
-            SleepForEvents(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count()) + 1);
+        for (auto end = BenchAfter(seconds); TBenchClock::now() < end;)
+            SleepForEvents(MillisecondsUntil(end));
     }
 
 private:

@@ -6,7 +6,6 @@
 #include "Forms.h"
 #include "OpenGlPanel.h"
 
-#include <chrono>
 #include <stdexcept>
 
 namespace {
@@ -46,11 +45,8 @@ public:
     {
         TIdleEvent drawing = Application->OnIdle;
         Application->OnIdle = nullptr;
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
-            Application->HandleMessage(static_cast<int>(left) + 1);
-        }
+        for (auto end = BenchAfter(seconds); TBenchClock::now() < end;)
+            Application->HandleMessage(MillisecondsUntil(end));
         Application->OnIdle = drawing;
     }
 

@@ -8,7 +8,6 @@
 #include <X11/Xlib.h>
 #include <poll.h>
 
-#include <chrono>
 #include <stdexcept>
 
 namespace {
@@ -28,8 +27,8 @@ public:
         XSetWindowAttributes windowAttributes {};
         windowAttributes.colormap = XCreateColormap(FDisplay, root, visual->visual, AllocNone);
         windowAttributes.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask;
-        FWindow = XCreateWindow(FDisplay, root, RawPlace.Left, RawPlace.Top, BenchFrameWidth, BenchFrameHeight, 0, visual->depth,
-            InputOutput, visual->visual, CWColormap | CWEventMask, &windowAttributes);
+        FWindow = XCreateWindow(FDisplay, root, RawPlace.Left, RawPlace.Top, BenchFrameWidth, BenchFrameHeight, 0,
+            visual->depth, InputOutput, visual->visual, CWColormap | CWEventMask, &windowAttributes);
         XStoreName(FDisplay, FWindow, "Frame loop: raw Xlib/GLX");
         FContext = glXCreateContext(FDisplay, visual, nullptr, True);
         XFree(visual);
@@ -56,11 +55,10 @@ public:
 
     void WaitFor(double seconds) override
     {
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
+        for (auto end = BenchAfter(seconds); TBenchClock::now() < end;) {
             DrainEvents();
             pollfd connection { ConnectionNumber(FDisplay), POLLIN, 0 };
-            poll(&connection, 1, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count()) + 1);
+            poll(&connection, 1, MillisecondsUntil(end));
         }
     }
 

@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 
-#include <chrono>
 #include <stdexcept>
 #include <string>
 
@@ -47,12 +46,9 @@ public:
 
     void WaitFor(double seconds) override
     {
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         SDL_Event event;
-        for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
-            SDL_WaitEventTimeout(&event, static_cast<int>(left) + 1);
-        }
+        for (auto end = BenchAfter(seconds); TBenchClock::now() < end;)
+            SDL_WaitEventTimeout(&event, MillisecondsUntil(end));
     }
 
 private:

@@ -62,8 +62,7 @@ int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* request)
 {
     if (!Usable(dc) || !request)
         return 0;
-    const auto& formats = GlxPixelFormats(dc->XDisplay, X11Screen());
-    return GlxClosestPixelFormat(formats, *request, WindowVisual(*dc->Window));
+    return GlxChoosePixelFormat(dc->XDisplay, X11Screen(), *request, WindowVisual(*dc->Window));
 }
 
 int SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* request)
@@ -71,10 +70,10 @@ int SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* request)
     (void)request; // the format says it all; the platform modelled only checks the pointer
     if (!Usable(dc) || dc->PixelFormat != 0 || format < 1)
         return 0;
-    const auto& formats = GlxPixelFormats(dc->XDisplay, X11Screen());
-    if (static_cast<std::size_t>(format) > formats.size())
+    const TGlxPixelFormat* found = GlxPixelFormat(dc->XDisplay, X11Screen(), format);
+    if (!found)
         return 0;
-    const TGlxPixelFormat& chosen = formats[static_cast<std::size_t>(format) - 1];
+    const TGlxPixelFormat& chosen = *found;
     if (!(chosen.Description.dwFlags & PFD_DRAW_TO_WINDOW))
         return 0;
     if (chosen.Visual != WindowVisual(*dc->Window)) {
@@ -97,14 +96,13 @@ int DescribePixelFormat(HDC dc, int format, unsigned int bytes, PIXELFORMATDESCR
 {
     if (!Usable(dc))
         return 0;
-    const auto& formats = GlxPixelFormats(dc->XDisplay, X11Screen());
-    int count = static_cast<int>(formats.size());
+    int count = GlxPixelFormatCount(dc->XDisplay, X11Screen());
     if (!description)
         return count;
-    if (format < 1 || format > count)
+    const TGlxPixelFormat* described = GlxPixelFormat(dc->XDisplay, X11Screen(), format);
+    if (!described)
         return 0;
-    std::memcpy(description, &formats[static_cast<std::size_t>(format) - 1].Description,
-        std::min<std::size_t>(bytes, sizeof(PIXELFORMATDESCRIPTOR)));
+    std::memcpy(description, &described->Description, std::min<std::size_t>(bytes, sizeof(PIXELFORMATDESCRIPTOR)));
     return count;
 }
 

@@ -12,19 +12,12 @@ int Shortfall(int have, int want) { return want > have ? want - have : 0; }
 TFormatCost CostOf(const TGlxPixelFormat& format, const PIXELFORMATDESCRIPTOR& request, VisualID preferredVisual)
 {
     const PIXELFORMATDESCRIPTOR& d = format.Description;
-    int depthCost = 0;
-    if (request.cDepthBits == 0)
-        // Hosts enable depth testing without asking for depth bits; without a
-        // depth buffer a solid drawn by them would show its back faces.
-        depthCost = d.cDepthBits == 0 ? 1000 : std::abs(d.cDepthBits - 24);
-    else
-        depthCost = 100 * Shortfall(d.cDepthBits, request.cDepthBits) + std::abs(d.cDepthBits - request.cDepthBits);
     // Stereo is not required, but a format that has it exactly when it was asked for comes first.
     bool stereoOtherThanAsked = ((request.dwFlags & PFD_STEREO) != 0) != ((d.dwFlags & PFD_STEREO) != 0);
     return TFormatCost {
         format.Slow ? 1 : 0,
         std::abs(d.cColorBits - request.cColorBits),
-        depthCost,
+        GlxDepthCost(d.cDepthBits, request),
         std::abs(d.cAlphaBits - request.cAlphaBits),
         stereoOtherThanAsked ? 1 : 0,
         std::abs(d.cStencilBits - request.cStencilBits),
@@ -44,6 +37,15 @@ bool Qualifies(const TGlxPixelFormat& format, const PIXELFORMATDESCRIPTOR& reque
     return (format.Description.dwFlags & wanted) == wanted && format.Description.iPixelType == request.iPixelType
         && format.Level == 0;
 }
+}
+
+int GlxDepthCost(int depthBits, const PIXELFORMATDESCRIPTOR& request)
+{
+    if (request.cDepthBits == 0)
+        // Hosts enable depth testing without asking for depth bits; without a
+        // depth buffer a solid drawn by them would show its back faces.
+        return depthBits == 0 ? 1000 : std::abs(depthBits - 24);
+    return 100 * Shortfall(depthBits, request.cDepthBits) + std::abs(depthBits - request.cDepthBits);
 }
 
 int GlxClosestPixelFormat(const std::vector<TGlxPixelFormat>& formats, const PIXELFORMATDESCRIPTOR& request,

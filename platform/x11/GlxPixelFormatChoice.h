@@ -27,5 +27,8 @@ struct TGlxPixelFormat {
 // just when asked for; stencil, accumulation and auxiliary buffers; fewer
 // samples; preferredVisual (the window keeps its X window); TrueColor. The
 // first of equals wins.
+// The depth part of that closeness, lower being closer.
+int GlxDepthCost(int depthBits, const PIXELFORMATDESCRIPTOR& request);
+
 int GlxClosestPixelFormat(const std::vector<TGlxPixelFormat>& formats, const PIXELFORMATDESCRIPTOR& request,
     VisualID preferredVisual);

@@ -46,8 +46,10 @@ HGLRC wglCreateContext(HDC dc)
 {
     if (!dc || dc->Dead || dc->PixelFormat == 0 || !WindowSystemConnected() || dc->XDisplay != X11Display())
         return nullptr;
-    const auto& formats = GlxPixelFormats(dc->XDisplay, X11Screen());
-    std::uint8_t pixelType = formats[static_cast<std::size_t>(dc->PixelFormat) - 1].Description.iPixelType;
+    const TGlxPixelFormat* format = GlxPixelFormat(dc->XDisplay, X11Screen(), dc->PixelFormat);
+    if (!format)
+        return nullptr;
+    std::uint8_t pixelType = format->Description.iPixelType;
     int renderType = pixelType == PFD_TYPE_RGBA ? GLX_RGBA_TYPE : GLX_COLOR_INDEX_TYPE;
     X11BeginErrorTrap();
     GLXContext context = CreateGlxContext(dc->XDisplay, dc->Config, renderType);

@@ -29,10 +29,15 @@ struct TRenderingContext {
     std::uint8_t PixelType = PFD_TYPE_RGBA;
 };
 
-// The screen's formats, numbered from 1 in the order of this list, which is
-// the server's own order and so the same on every call. Empty where the
-// server has no usable GLX (the extension missing, or older than 1.3).
-const std::vector<TGlxPixelFormat>& GlxPixelFormats(Display* display, int screen);
+// The screen's formats are numbered from 1 in the server's own order, the
+// same on every call. None where the server has no usable GLX (the
+// extension missing, or older than 1.3).
+int GlxPixelFormatCount(Display* display, int screen);
+// Format number `format`, described; nullptr when there is no such format.
+const TGlxPixelFormat* GlxPixelFormat(Display* display, int screen, int format);
+// The number of the format closest to the request (GlxClosestPixelFormat
+// over all of them), or 0.
+int GlxChoosePixelFormat(Display* display, int screen, const PIXELFORMATDESCRIPTOR& request, VisualID preferredVisual);
 
 // The context made current by wglMakeCurrent, if any (the GLX side's view of it is not asked).
 TRenderingContext* GlxCurrentContext();
