@@ -243,9 +243,8 @@ void PrintLoopTable(const TLoopTableSettings& settings)
         std::vector<std::string> programs;
         for (const TLoopFigures& loop : loops)
             programs.push_back(loop.Program);
-        const char* display = std::getenv("DISPLAY");
-        std::vector<double> counts = InstructionsPerFrame(programs, settings.CallgrindFrames,
-            { { "GALLIUM_DRIVER", "softpipe" }, { "LP_NUM_THREADS", "0" }, { "DISPLAY", display ? display : "" } });
+        std::vector<double> counts = InstructionsPerFrame(
+            programs, settings.CallgrindFrames, { { "GALLIUM_DRIVER", "softpipe" }, { "LP_NUM_THREADS", "0" } });
         for (std::size_t i = 0; i < loops.size(); ++i)
             loops[i].InstructionsPerFrame = counts[i];
     }

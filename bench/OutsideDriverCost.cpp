@@ -1,5 +1,7 @@
 #include "OutsideDriverCost.h"
 
+#include "XvfbServer.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -108,8 +110,13 @@ long long InstructionsOutsideDriver(const std::string& callgrindFile)
 std::vector<double> InstructionsPerFrame(
     const std::vector<std::string>& programs, long frames, const TEnvironmentChanges& environment)
 {
+    // Each run on an X server of its own: windows of runs side by side on
+    // one screen would cover each other, and how often a loop is told so
+    // (or, for freeglut, how long it spins waiting to be uncovered) is not
+    // the same in two runs.
     struct TRun {
         std::string Output;
+        std::unique_ptr<TXvfbServer> Server;
         std::unique_ptr<TChildProcess> Process;
     };
     char directoryName[] = "/tmp/glpanel-bench-callgrind-XXXXXX";
@@ -121,10 +128,13 @@ std::vector<double> InstructionsPerFrame(
         for (long count : { frames, 2 * frames }) {
             TRun run;
             run.Output = directory + "/" + std::to_string(i) + "-" + std::to_string(count) + ".out";
+            run.Server = std::make_unique<TXvfbServer>();
+            TEnvironmentChanges onServer = environment;
+            onServer["DISPLAY"] = run.Server->DisplayName();
             run.Process = std::make_unique<TChildProcess>("valgrind",
                 std::vector<std::string> { "--tool=callgrind", "--callgrind-out-file=" + run.Output, programs[i],
                     "frames", std::to_string(count) },
-                environment);
+                onServer);
             runs.push_back(std::move(run));
         }
     }
