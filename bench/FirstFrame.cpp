@@ -31,13 +31,13 @@ private:
     XErrorHandler FPrevious;
 };
 
-struct TPoint {
+struct TRootPoint {
     int X = 0;
     int Y = 0;
 };
 
 // The centre of the frame's window in root coordinates, once it can be found.
-bool FindFrameCentre(TClientWatch& watch, Window topLevel, TPoint& centre)
+bool FindFrameCentre(TClientWatch& watch, Window topLevel, TRootPoint& centre)
 {
     Display* display = watch.Connection();
     XWindowAttributes attributes {};
@@ -62,7 +62,7 @@ bool Near(unsigned a, unsigned b)
     return true;
 }
 
-bool FrameShows(Display* display, const TPoint& centre)
+bool FrameShows(Display* display, const TRootPoint& centre)
 {
     XImage* image = XGetImage(display, DefaultRootWindow(display), centre.X, centre.Y, 1, 1, AllPlanes, ZPixmap);
     if (!image)
@@ -88,7 +88,7 @@ double StartToFirstFrameMs(const std::string& program, const TEnvironmentChanges
     TChildProcess child(program, { "frames", "100000000" }, childEnvironment);
     // The frame's window is the first one mapped that holds a 185 by 201 window.
     Window topLevel = 0;
-    TPoint centre;
+    TRootPoint centre;
     for (;;) {
         if (Window mapped = watch.WaitForTopLevelMap(std::chrono::milliseconds(topLevel ? 0 : 50)))
             topLevel = mapped;
