@@ -1,7 +1,6 @@
 #include "BenchFrame.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "OpenGL.h"
 
 void SetBenchGlState(int width, int height)
 {

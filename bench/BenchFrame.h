@@ -1,6 +1,6 @@
-// The frame every loop of the benchmark draws, in a window of the same size:
-// the panel's fixed GL state and projection, then a clear and one
-// smooth-shaded triangle.
+// The frame every loop of the benchmark draws, the same in every loop and on
+// every platform, in a window of the same size: the panel's fixed GL state
+// and projection, then a clear and one smooth-shaded triangle.
 #pragma once
 
 constexpr int BenchFrameWidth = 185;
