@@ -1,10 +1,25 @@
 #include "ControlProperties.h"
 
+namespace {
+// The cursor table's names, which a layout may give instead of the number;
+// the number is what is written.
+const std::vector<TIntegerIdent>& CursorIdents()
+{
+    static const std::vector<TIntegerIdent> idents {
+        { "crDefault", crDefault }, { "crNone", crNone }, { "crArrow", crArrow }, { "crCross", crCross },
+        { "crIBeam", crIBeam }, { "crSizeNESW", crSizeNESW }, { "crSizeNS", crSizeNS },
+        { "crSizeNWSE", crSizeNWSE }, { "crSizeWE", crSizeWE }, { "crUpArrow", crUpArrow },
+        { "crHourGlass", crHourGlass }, { "crNo", crNo }, { "crHandPoint", crHandPoint },
+    };
+    return idents;
+}
+}
+
 namespace ControlProperties {
 TPropertyInfo Cursor()
 {
     return IntegerProperty("Cursor", &TControl::Cursor, &TControl::SetCursor,
-        { .Default = crDefault, .MinValue = -32768, .MaxValue = 32767 });
+        { .Default = crDefault, .MinValue = -32768, .MaxValue = 32767, .ReadIdents = CursorIdents() });
 }
 
 TPropertyInfo Align()

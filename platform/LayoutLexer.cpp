@@ -1,6 +1,7 @@
 #include "LayoutLexer.h"
 
 #include "Messages.h"
+#include "TypeInfo.h"
 
 #include <cctype>
 #include <limits>
@@ -43,18 +44,15 @@ std::string PrintableCharacter(char c)
 }
 }
 
-bool SameKeyword(const std::string& word, const char* keyword)
-{
-    std::size_t i = 0;
-    for (; i < word.size() && keyword[i]; ++i)
-        if (std::tolower(static_cast<unsigned char>(word[i])) != std::tolower(static_cast<unsigned char>(keyword[i])))
-            return false;
-    return i == word.size() && keyword[i] == '\0';
-}
+bool SameKeyword(const std::string& word, const char* keyword) { return SameName(word, keyword); }
 
 TLayoutLexer::TLayoutLexer(std::string_view text)
     : FText(text)
 {
+    // Editors that save UTF-8 may put a byte-order mark first.
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    if (FText.substr(0, ByteOrderMark.size()) == ByteOrderMark)
+        FPos = ByteOrderMark.size();
     Next();
 }
 

@@ -136,7 +136,7 @@ void TLayoutParser::ReadRoot()
 {
     TObjectHeader header = ReadHeader();
     const std::string& rootClass = FRoot.ClassInfo().Name;
-    if (header.ClassName != rootClass)
+    if (!SameName(header.ClassName, rootClass))
         throw EReadError(
             LayerMessage(TMessageId::RootClassMismatch, header.Line, header.Name, header.ClassName, rootClass));
     if (!header.Name.empty()) {
@@ -339,9 +339,7 @@ const char* ExpectedKind(const TPropertyInfo& property)
 int IndexOfName(const TPropertyInfo& property, const std::string& name)
 {
     for (std::size_t i = 0; i < property.ValueNames.size(); ++i) {
-        bool same = property.Kind == TPropertyKind::Boolean ? SameKeyword(name, property.ValueNames[i].c_str())
-                                                            : name == property.ValueNames[i];
-        if (same)
+        if (SameName(name, property.ValueNames[i]))
             return static_cast<int>(i);
     }
     return -1;
@@ -376,9 +374,10 @@ void TLayoutParser::Apply(
             number = value.Integer;
         } else if (value.Kind == TValueKind::Identifier) {
             const TIntegerIdent* found = nullptr;
-            for (const TIntegerIdent& ident : property.Idents)
-                if (value.Text == ident.Name)
-                    found = &ident;
+            for (const auto* idents : { &property.Idents, &property.ReadIdents })
+                for (const TIntegerIdent& ident : *idents)
+                    if (SameName(value.Text, ident.Name))
+                        found = &ident;
             if (!found)
                 throw unknownIdent(value.Text);
             number = found->Value;

@@ -1,5 +1,7 @@
 #include "TypeInfo.h"
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 
 bool TClassInfo::InheritsFrom(const TClassInfo& other) const
@@ -39,14 +41,33 @@ const Entry* FindInLineage(const TClassInfo* info, std::vector<Entry> TClassInfo
 }
 }
 
+namespace {
+// The entry named exactly so, else one whose name differs only in case:
+// Onkeydown and OnKeyDown are two properties of one class.
+template <class Entry>
+const Entry* FindNamed(const TClassInfo* info, std::vector<Entry> TClassInfo::*list, const std::string& name)
+{
+    if (const Entry* exact = FindInLineage(info, list, [&](const Entry& e) { return e.Name == name; }))
+        return exact;
+    return FindInLineage(info, list, [&](const Entry& e) { return SameName(e.Name, name); });
+}
+}
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
 const TPropertyInfo* TClassInfo::FindProperty(const std::string& name) const
 {
-    return FindInLineage(this, &TClassInfo::Properties, [&](const TPropertyInfo& p) { return p.Name == name; });
+    return FindNamed(this, &TClassInfo::Properties, name);
 }
 
 const TPublishedMethod* TClassInfo::FindMethod(const std::string& name) const
 {
-    return FindInLineage(this, &TClassInfo::Methods, [&](const TPublishedMethod& m) { return m.Name == name; });
+    return FindNamed(this, &TClassInfo::Methods, name);
 }
 
 const TPublishedMethod* TClassInfo::FindMethodName(const TAnyMethod& method) const
@@ -56,13 +77,22 @@ const TPublishedMethod* TClassInfo::FindMethodName(const TAnyMethod& method) con
 
 const TPublishedField* TClassInfo::FindField(const std::string& name) const
 {
-    return FindInLineage(this, &TClassInfo::Fields, [&](const TPublishedField& f) { return f.Name == name; });
+    return FindNamed(this, &TClassInfo::Fields, name);
 }
 
 namespace {
-std::map<std::string, const TClassInfo*>& Registry()
+struct TNameLess {
+    bool operator()(const std::string& a, const std::string& b) const
+    {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+            return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+        });
+    }
+};
+
+std::map<std::string, const TClassInfo*, TNameLess>& Registry()
 {
-    static std::map<std::string, const TClassInfo*> registry;
+    static std::map<std::string, const TClassInfo*, TNameLess> registry;
     return registry;
 }
 }

@@ -59,6 +59,9 @@ struct TPropertyInfo {
     std::int64_t MaxValue = INT32_MAX;
     std::vector<std::string> ValueNames;
     std::vector<TIntegerIdent> Idents;
+    // Integer: names a layout may give a value by, which the writer never
+    // uses (the value is written as a number).
+    std::vector<TIntegerIdent> ReadIdents;
 
     // Ordinal properties with a declared default are written only when they differ from it.
     std::optional<std::int64_t> Default;
@@ -110,7 +113,12 @@ struct TClassInfo {
     const TPublishedField* FindField(const std::string& name) const;
 };
 
-// The class registry used by the layout reader.
+// Whether two names are the same but for the case of their ASCII letters,
+// as class, property and identifier names are compared when layouts are read.
+bool SameName(std::string_view a, std::string_view b);
+
+// The class registry used by the layout reader; names are found whatever
+// their case.
 void RegisterComponentClass(const TClassInfo& info);
 const TClassInfo* FindClass(const std::string& name);
 
@@ -182,6 +190,7 @@ struct TIntegerOptions {
     std::int64_t MinValue = INT32_MIN;
     std::int64_t MaxValue = INT32_MAX;
     std::vector<TIntegerIdent> Idents {};
+    std::vector<TIntegerIdent> ReadIdents {};
 };
 
 template <class Get, class Set>
@@ -193,6 +202,7 @@ TPropertyInfo IntegerProperty(std::string name, Get get, Set set, TIntegerOption
     info.MinValue = options.MinValue;
     info.MaxValue = options.MaxValue;
     info.Idents = std::move(options.Idents);
+    info.ReadIdents = std::move(options.ReadIdents);
     info.Default = options.Default;
     detail::SetOrdinalAccess(info, get, set);
     return info;

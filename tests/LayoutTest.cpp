@@ -73,6 +73,76 @@ std::string ReadError(const std::string& text)
     return ReadErrorInto(*form, text);
 }
 
+// As the modelled platform writes layouts: a byte-order mark, names in any
+// case, cursors by name, strings with character codes and joined pieces.
+TEST(LayoutTest, ThePlatformsOwnSpellingsReadIntoTheSameForm)
+{
+    const std::string spelled = "\xEF\xBB\xBF"
+                                "OBJECT Form1: tlayouttestform\n"
+                                "  left = 192\n"
+                                "  TOP = 107\n"
+                                "  Width = 870\n"
+                                "  height = 640\n"
+                                "  caption = #70'orm'#49\n"
+                                "  color = CLBTNFACE\n"
+                                "  font.charset = default_charset\n"
+                                "  Font.color = clwindowtext\n"
+                                "  FONT.Height = -11\n"
+                                "  Font.Name = 'MS Sans' +\n"
+                                "    ' Serif'\n"
+                                "  Font.Style = []\n"
+                                "  oldcreateorder = false\n"
+                                "  PixelsPerInch = 96\n"
+                                "  textheight = 13\n"
+                                "  Object OpenGlPanel1: topenglpanel\n"
+                                "    Left = 116\n"
+                                "    Top = 52\n"
+                                "    Width = 185\n"
+                                "    Height = 201\n"
+                                "    cursor = crNone\n"
+                                "    BevelOuter = BVNONE\n"
+                                "    Caption = 'OpenGl'#80'anel'#49\n"
+                                "    TabOrder = 0\n"
+                                "    wireframe = FALSE\n"
+                                "  End\n"
+                                "END\n";
+    const std::string canonical = Unit1LayoutForTestForm();
+    auto expected = ReadTestForm(canonical);
+    auto form = ReadTestForm(spelled);
+    ASSERT_NE(form->OpenGlPanel1, nullptr) << "the panel did not reach its published field";
+    EXPECT_EQ(WriteLayout(*form), WriteLayout(*expected));
+    // Names as declared, the cursor as a number.
+    EXPECT_EQ(WriteLayout(*form), canonical);
+}
+
+TEST(LayoutTest, CursorsAreReadByTheCursorTablesNames)
+{
+    struct TCase {
+        const char* Value;
+        TCursor Cursor;
+    };
+    const TCase cases[] = {
+        { "crDefault", crDefault }, { "crNone", crNone }, { "crArrow", crArrow }, { "CRHANDPOINT", crHandPoint },
+        { "crIBeam", crIBeam }, { "crhourglass", crHourGlass }, { "-21", crHandPoint },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Value);
+        auto form = ReadTestForm(std::string("object Form1: TLayoutTestForm\n"
+                                             "  object P: TPanel\n"
+                                             "    Cursor = ")
+            + c.Value + "\n  end\nend\n");
+        auto* panel = dynamic_cast<TControl*>(form->FindComponent("P"));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->Cursor(), c.Cursor);
+    }
+    try {
+        ReadTestForm("object Form1: TLayoutTestForm\n  object P: TPanel\n    Cursor = crBogus\n  end\nend\n");
+        FAIL() << "an unknown cursor name was accepted";
+    } catch (const EReadError& error) {
+        EXPECT_STREQ(error.what(), "Line 3: property P.Cursor: 'crBogus' is not a valid value");
+    }
+}
+
 TEST(LayoutTest, DemoFormLayoutWritesBackByteForByte)
 {
     TForm1 form(nullptr);
@@ -495,8 +565,8 @@ TEST(LayoutTest, BadInputsGiveExactMessages)
             "Line 2: property Form1.OnShow: method name expected but string found" },
         { "identifier not in the enumeration", head + "  object P: TPanel\n    BevelOuter = bvDeep\n  end\nend\n",
             "Line 3: property P.BevelOuter: 'bvDeep' is not a valid value" },
-        { "enumeration names are case-sensitive", head + "  object P: TPanel\n    Align = ALTOP\n  end\nend\n",
-            "Line 3: property P.Align: 'ALTOP' is not a valid value" },
+        { "an enumeration name in another case is still its own", head + "  object P: TPanel\n    Align = ALMIDDLE\n  end\nend\n",
+            "Line 3: property P.Align: 'ALMIDDLE' is not a valid value" },
         { "unknown set element", head + "  Font.Style = [fsBold, fsHuge]\nend\n",
             "Line 2: property Form1.Font.Style: 'fsHuge' is not a valid value" },
         { "unknown integer ident", head + "  Color = clBogus\nend\n",
