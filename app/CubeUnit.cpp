@@ -1,5 +1,6 @@
 #include "CubeUnit.h"
 
+#include "GlDiagnosis.h"
 #include "OpenGL.h"
 #include "SysUtils.h"
 
@@ -51,6 +52,11 @@ void TCubeForm::FormShow(TObject* sender)
 {
     (void)sender;
     GlPanel->InitGl();
+    FGlUnavailable = GlContextFailure(*GlPanel);
+    if (!FGlUnavailable.empty()) {
+        Close();
+        return;
+    }
     // InitGl turns texturing on; with no texture bound faces would come out black.
     glDisable(GL_TEXTURE_2D);
     SetActiveControl(GlPanel);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 struct TCubeAngles {
     double AboutX = 0.0; // degrees
@@ -25,6 +26,8 @@ public:
     // Captures the frame once that many have been drawn, then closes.
     void CaptureAfter(int frames) { FFramesBeforeCapture = frames; }
     const TFrameImage& CapturedFrame() const { return FCaptured; }
+    // Empty while the panel renders; otherwise why it cannot (the form closes then).
+    const std::string& GlUnavailable() const { return FGlUnavailable; }
 
     // Handlers named by the stored layout.
     void FormShow(TObject* sender);
@@ -47,6 +50,7 @@ private:
     TCubeAngles FDragged;
     TPoint FDragFrom;
     double FDistance;
+    std::string FGlUnavailable;
     TClock::time_point FStart = TClock::now();
     TClock::time_point FCaptionShown = FStart;
     int FFramesBeforeCapture = 0;

@@ -19,8 +19,7 @@ TOpenGlBasePanel::TOpenGlBasePanel(TComponent* owner)
 TOpenGlBasePanel::~TOpenGlBasePanel()
 {
     // The application keeps running after us: it must never call us back.
-    if (FApplication && FApplication->OnIdle == TIdleEvent(this, &TOpenGlBasePanel::IdleHandler))
-        FApplication->OnIdle = nullptr;
+    LeaveIdleEvent();
     if (FDestroyedDuringDraw)
         *FDestroyedDuringDraw = true;
     // Another panel's context stays current: only our own is released.
@@ -29,6 +28,18 @@ TOpenGlBasePanel::~TOpenGlBasePanel()
     wglDeleteContext(FRC);
     if (FDC)
         ReleaseDC(HandleAllocated() ? Handle() : nullptr, FDC);
+}
+
+void TOpenGlBasePanel::LeaveIdleEvent()
+{
+    if (FApplication && FApplication->OnIdle == TIdleEvent(this, &TOpenGlBasePanel::IdleHandler))
+        FApplication->OnIdle = nullptr;
+}
+
+void TOpenGlBasePanel::WindowDestroyed()
+{
+    TPanel::WindowDestroyed();
+    LeaveIdleEvent();
 }
 
 void TOpenGlBasePanel::InitGl()

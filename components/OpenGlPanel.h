@@ -73,8 +73,14 @@ public:
 protected:
     void Paint() override;
     void Resize() override;
+    // The panel's window was destroyed from outside: frames would go nowhere,
+    // back to back, so the panel stops being driven and the loop may sleep.
+    void WindowDestroyed() override;
 
 private:
+    // Gives the application's idle event back if it still drives this panel.
+    void LeaveIdleEvent();
+
     // Raises glDraw, if assigned; false when its handler destroyed the panel.
     bool DrawFrame();
 

@@ -9,7 +9,7 @@ int ScaleRounded(int value, int multiplier, int divider)
 {
     long long product = static_cast<long long>(value) * multiplier;
     long long half = divider / 2;
-    return static_cast<int>(product >= 0 ? (product + half) / divider : (product - half) / divider);
+    return SaturatedInt(product >= 0 ? (product + half) / divider : (product - half) / divider);
 }
 }
 
@@ -326,19 +326,19 @@ void TWinControl::AlignControls()
             switch (align) {
             case TAlign::alTop:
                 c->SetBounds(free.Left, free.Top, free.Width(), c->Height());
-                free.Top += c->Height();
+                free.Top = SaturatedSum(free.Top, c->Height());
                 break;
             case TAlign::alBottom:
-                c->SetBounds(free.Left, free.Bottom - c->Height(), free.Width(), c->Height());
-                free.Bottom -= c->Height();
+                c->SetBounds(free.Left, SaturatedDifference(free.Bottom, c->Height()), free.Width(), c->Height());
+                free.Bottom = SaturatedDifference(free.Bottom, c->Height());
                 break;
             case TAlign::alLeft:
                 c->SetBounds(free.Left, free.Top, c->Width(), free.Height());
-                free.Left += c->Width();
+                free.Left = SaturatedSum(free.Left, c->Width());
                 break;
             case TAlign::alRight:
-                c->SetBounds(free.Right - c->Width(), free.Top, c->Width(), free.Height());
-                free.Right -= c->Width();
+                c->SetBounds(SaturatedDifference(free.Right, c->Width()), free.Top, c->Width(), free.Height());
+                free.Right = SaturatedDifference(free.Right, c->Width());
                 break;
             case TAlign::alClient:
                 c->SetBounds(free.Left, free.Top, std::max(0, free.Width()), std::max(0, free.Height()));
@@ -375,6 +375,8 @@ void TWinControl::WindowConfigured(int left, int top, int width, int height)
 }
 
 void TWinControl::WindowCloseRequested() {}
+
+void TWinControl::WindowDestroyed() { FHandle = nullptr; }
 
 void TWinControl::WindowKeyDown(TVirtualKey key, TShiftState shift) { KeyDown(key, shift); }
 

@@ -32,7 +32,7 @@ public:
     void SetWidth(int width) { SetBounds(FLeft, FTop, width, FHeight); }
     void SetHeight(int height) { SetBounds(FLeft, FTop, FWidth, height); }
     virtual void SetBounds(int left, int top, int width, int height);
-    TRect BoundsRect() const { return TRect { FLeft, FTop, FLeft + FWidth, FTop + FHeight }; }
+    TRect BoundsRect() const { return TRect { FLeft, FTop, SaturatedSum(FLeft, FWidth), SaturatedSum(FTop, FHeight) }; }
     virtual TRect ClientRect() const { return TRect { 0, 0, FWidth, FHeight }; }
 
     bool Visible() const { return FVisible; }
@@ -158,6 +158,8 @@ protected:
     void WindowPaint() override;
     void WindowConfigured(int left, int top, int width, int height) override;
     void WindowCloseRequested() override;
+    // Forgets the handle; the next Handle() makes a new window.
+    void WindowDestroyed() override;
     void WindowKeyDown(TVirtualKey key, TShiftState shift) override;
     void WindowKeyUp(TVirtualKey key, TShiftState shift) override;
     void WindowMouseDown(TMouseButton button, TShiftState shift, int x, int y) override;

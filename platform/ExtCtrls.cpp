@@ -73,10 +73,10 @@ void TCustomPanel::Paint()
     int textHeight = canvas.TextHeight(Caption());
     int x = rect.Left;
     if (FAlignment == TAlignment::taCenter)
-        x = rect.Left + (rect.Width() - textWidth) / 2;
+        x = SaturatedSum(rect.Left, SaturatedDifference(rect.Width(), textWidth) / 2);
     else if (FAlignment == TAlignment::taRightJustify)
-        x = rect.Right - textWidth;
-    int y = rect.Top + (rect.Height() - textHeight) / 2;
+        x = SaturatedDifference(rect.Right, textWidth);
+    int y = SaturatedSum(rect.Top, SaturatedDifference(rect.Height(), textHeight) / 2);
     canvas.TextOut(x, y, Caption());
 }
 

@@ -121,6 +121,12 @@ void TForm::CreateHandle()
 
 void TForm::WindowCloseRequested() { Close(); }
 
+void TForm::WindowDestroyed()
+{
+    TWinControl::WindowDestroyed();
+    Close();
+}
+
 void TForm::WindowKeyDown(TVirtualKey key, TShiftState shift)
 {
     // Without an active control the form's handler has the key to itself,

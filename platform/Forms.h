@@ -52,6 +52,9 @@ protected:
     bool IsTopLevel() const override { return true; }
     void CreateHandle() override;
     void WindowCloseRequested() override;
+    // A form whose window another program destroyed is closed, as if the
+    // user had closed it: the main form's ends the application's loop.
+    void WindowDestroyed() override;
     void WindowKeyDown(TVirtualKey key, TShiftState shift) override;
     void Notification(TComponent* component, bool removing) override;
     // OnDestroy runs here, before the form's owned and child forms hear of

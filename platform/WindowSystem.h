@@ -9,17 +9,31 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
+
+// Geometry is in 32-bit integers, as on the platform modelled, and a layout
+// may hold any of them: sums and differences of coordinates saturate at the
+// ends of that range instead of overflowing. (A backend bounds them further
+// where its windows are smaller: X windows are at most 32767 pixels wide.)
+constexpr int SaturatedInt(std::int64_t value)
+{
+    constexpr std::int64_t low = std::numeric_limits<int>::min();
+    constexpr std::int64_t high = std::numeric_limits<int>::max();
+    return static_cast<int>(value < low ? low : value > high ? high : value);
+}
+constexpr int SaturatedSum(int a, int b) { return SaturatedInt(std::int64_t { a } + b); }
+constexpr int SaturatedDifference(int a, int b) { return SaturatedInt(std::int64_t { a } - b); }
 
 struct TRect {
     int Left = 0;
     int Top = 0;
     int Right = 0;
     int Bottom = 0;
-    int Width() const { return Right - Left; }
-    int Height() const { return Bottom - Top; }
+    int Width() const { return SaturatedDifference(Right, Left); }
+    int Height() const { return SaturatedDifference(Bottom, Top); }
 };
 
 struct TPoint {
@@ -164,6 +178,10 @@ public:
     virtual void WindowConfigured(int left, int top, int width, int height) = 0;
     // The user asked to close a top-level window.
     virtual void WindowCloseRequested() = 0;
+    // Someone else (another program, the window system) destroyed the
+    // window: the handle is gone for good and must not be used again. Its
+    // child windows went with it, and their sinks heard of it first.
+    virtual void WindowDestroyed() = 0;
     virtual void WindowKeyDown(TVirtualKey key, TShiftState shift) = 0;
     virtual void WindowKeyUp(TVirtualKey key, TShiftState shift) = 0;
     // Pointer input, as Win32's mouse messages carry it: (x, y) in the
@@ -201,7 +219,8 @@ public:
     virtual ~TWindowSystem() = default;
 
     virtual std::string DisplayName() const = 0;
-    // The screen's logical resolution: the desktop's Xft.dpi where set, else 96.
+    // The screen's logical resolution: the desktop's figure where set (held to
+    // 48..480, what desktops offer), else 96.
     virtual int ScreenPixelsPerInch() const = 0;
 
     // Windows. Children are created unmapped; geometry is relative to the

@@ -2,6 +2,7 @@
 // and the bracket that traps errors around requests.
 #include "X11WindowSystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -75,8 +76,12 @@ int X11XftDpiOf(const char* resources)
         if (start != std::string::npos && entry.compare(start, 8, "Xft.dpi:") == 0) {
             char* parsedEnd = nullptr;
             double dpi = std::strtod(entry.c_str() + start + 8, &parsedEnd);
-            if (parsedEnd != entry.c_str() + start + 8 && dpi >= 1 && dpi < 10000)
-                return static_cast<int>(std::lround(dpi));
+            // Nothing, garbage, zero or less: no resolution set. What is set
+            // is held to the range desktops offer, so that a hostile figure
+            // (2400, 9999) cannot make windows huge or wrap their sizes.
+            if (parsedEnd == entry.c_str() + start + 8 || !std::isfinite(dpi) || dpi <= 0)
+                return 0;
+            return std::clamp(static_cast<int>(std::lround(std::min(dpi, 1e6))), MinXftDpi, MaxXftDpi);
         }
         if (!end)
             break;

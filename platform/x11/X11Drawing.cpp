@@ -25,12 +25,15 @@ GC TX11WindowSystem::GcFor(TBackendWindow& window)
 
 void TX11WindowSystem::FillRect(HWND window, const TRect& rect, TRgb color)
 {
-    if (!window || rect.Width() <= 0 || rect.Height() <= 0)
+    // Only what can lie inside an X window is drawn, so no coordinate wraps.
+    TRect inside { std::max(rect.Left, 0), std::max(rect.Top, 0), std::min(rect.Right, MaxX11WindowSize),
+        std::min(rect.Bottom, MaxX11WindowSize) };
+    if (!window || inside.Width() <= 0 || inside.Height() <= 0)
         return;
     GC gc = GcFor(*window);
     XSetForeground(FDisplay, gc, PixelOf(*window, color));
-    XFillRectangle(FDisplay, window->XWindow, gc, rect.Left, rect.Top, static_cast<unsigned>(rect.Width()),
-        static_cast<unsigned>(rect.Height()));
+    XFillRectangle(FDisplay, window->XWindow, gc, inside.Left, inside.Top, static_cast<unsigned>(inside.Width()),
+        static_cast<unsigned>(inside.Height()));
 }
 
 void TX11WindowSystem::DrawLine(HWND window, int x1, int y1, int x2, int y2, TRgb color, int width, bool dashed)
@@ -39,7 +42,7 @@ void TX11WindowSystem::DrawLine(HWND window, int x1, int y1, int x2, int y2, TRg
         return;
     GC gc = GcFor(*window);
     XSetForeground(FDisplay, gc, PixelOf(*window, color));
-    width = std::max(1, width);
+    width = std::clamp(width, 1, MaxX11WindowSize);
     // Width 1 is drawn as an X thin line, whose butt cap still covers the last
     // point, so both end points are drawn; wider pens project over their ends.
     XSetLineAttributes(FDisplay, gc, width == 1 ? 0u : static_cast<unsigned>(width),
@@ -48,5 +51,5 @@ void TX11WindowSystem::DrawLine(HWND window, int x1, int y1, int x2, int y2, TRg
         char dashes[] = { static_cast<char>(std::min(127, DashOn * width)), static_cast<char>(std::min(127, DashOff * width)) };
         XSetDashes(FDisplay, gc, 0, dashes, 2);
     }
-    XDrawLine(FDisplay, window->XWindow, gc, x1, y1, x2, y2);
+    XDrawLine(FDisplay, window->XWindow, gc, X11Position(x1), X11Position(y1), X11Position(x2), X11Position(y2));
 }

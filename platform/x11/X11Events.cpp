@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <poll.h>
 #include <unistd.h>
+#include <vector>
 
 bool TX11WindowSystem::EventsPending()
 {
@@ -30,6 +31,14 @@ void TX11WindowSystem::DispatchNextEvent()
         window = FindWindow(event.xconfigure.window);
     else if (event.type == ReparentNotify)
         window = FindWindow(event.xreparent.window);
+    else if (event.type == DestroyNotify)
+        window = FindWindow(event.xdestroywindow.window);
+    if (window && event.type == DestroyNotify) {
+        // Still on record, so not destroyed by us (DestroyWindow drops the
+        // record first): another program or the server did it.
+        DispatchDestroyed(window);
+        return;
+    }
     if (!window || !window->Sink)
         return;
     // The event is off the queue and the record up to date before a sink
@@ -100,6 +109,29 @@ void TX11WindowSystem::DispatchConfigure(TBackendWindow& window, const XConfigur
     window.Width = event.width + window.FrameLeft + window.FrameRight;
     window.Height = event.height + window.FrameTop + window.FrameBottom;
     window.Sink->WindowConfigured(window.Left, window.Top, window.Width, window.Height);
+}
+
+void TX11WindowSystem::DispatchDestroyed(TBackendWindow* window)
+{
+    // The X children went with it; their sinks hear of it first, as they
+    // would from their own DestroyNotify, and every record is gone before
+    // any sink runs, so none can reach a stale one.
+    std::vector<IWindowEventSink*> sinks;
+    CollectSinks(window, sinks);
+    X11BeginErrorTrap();
+    DropRecord(window);
+    X11EndErrorTrap();
+    for (IWindowEventSink* sink : sinks)
+        sink->WindowDestroyed();
+}
+
+void TX11WindowSystem::CollectSinks(TBackendWindow* window, std::vector<IWindowEventSink*>& sinks) const
+{
+    for (const auto& [id, record] : FWindows)
+        if (record->Parent == window)
+            CollectSinks(record.get(), sinks);
+    if (window->Sink)
+        sinks.push_back(window->Sink);
 }
 
 void TX11WindowSystem::DispatchKey(TBackendWindow& window, XKeyEvent& event)

@@ -42,6 +42,13 @@ void OpenFace(TBackendFont& font, Display* display, int screen)
     FcPatternAddDouble(pattern, FC_PIXEL_SIZE, std::max(1, font.Request.PixelHeight));
     FcPatternAddInteger(pattern, FC_WEIGHT, font.Request.Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, font.Request.Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    // On a screen of colormap cells (8-bit PseudoColor) the render
+    // extension's glyphs come out as solid blocks: plain glyphs drawn
+    // through the core protocol there.
+    if (DefaultVisual(display, screen)->c_class != TrueColor) {
+        FcPatternAddBool(pattern, FC_ANTIALIAS, FcFalse);
+        FcPatternAddBool(pattern, XFT_RENDER, FcFalse);
+    }
     FcResult result = FcResultNoMatch;
     FcPattern* match = XftFontMatch(display, screen, pattern, &result);
     FcPatternDestroy(pattern);
@@ -140,6 +147,8 @@ void TX11WindowSystem::DrawTextLine(HWND window, int x, int y, const std::string
     ink.color.green = static_cast<unsigned short>(((color >> 8) & 0xFF) * 257);
     ink.color.blue = static_cast<unsigned short>((color & 0xFF) * 257);
     ink.color.alpha = 0xFFFF;
+    x = X11Position(x);
+    y = X11Position(y);
     int baseline = y + face->ascent;
     XftDrawStringUtf8(draw, &ink, face, x, baseline, reinterpret_cast<const FcChar8*>(text.data()),
         static_cast<int>(text.size()));

@@ -9,8 +9,17 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+
+// The X protocol carries window positions as 16-bit signed numbers and sizes
+// as 16-bit unsigned ones, and servers make no window larger than 32767
+// pixels a side. The portable side may ask for any 32-bit value; it is
+// bounded to these here, on the way out, so that nothing wraps.
+constexpr int MaxX11WindowSize = 32767;
+constexpr int X11Position(int value) { return std::clamp(value, -32768, 32767); }
+constexpr unsigned X11Size(int value) { return static_cast<unsigned>(std::clamp(value, 1, MaxX11WindowSize)); }
 
 // The backend's record of one window. The portable code holds it as HWND;
 // the X window inside may be replaced (ReplaceX11Window) without the record changing.
@@ -68,7 +77,10 @@ unsigned long X11UntrappedErrorCount();
 // The family of the face fontconfig chose for a font (for tests and diagnostics).
 std::string X11FontFamily(TBackendFont* font);
 
-// The Xft.dpi figure of a resource string (RESOURCE_MANAGER), rounded, or 0 when absent.
+// The Xft.dpi figure of a resource string (RESOURCE_MANAGER), rounded and
+// held to MinXftDpi..MaxXftDpi, or 0 when absent, unreadable or not positive.
+constexpr int MinXftDpi = 48;
+constexpr int MaxXftDpi = 480;
 int X11XftDpiOf(const char* resources);
 
 // Win32 virtual-key code of an X keysym (0 for keys without one), and the

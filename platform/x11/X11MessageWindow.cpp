@@ -52,6 +52,7 @@ public:
     }
     void WindowConfigured(int, int, int, int) override {}
     void WindowCloseRequested() override {}
+    void WindowDestroyed() override { Window = nullptr; }
     void WindowKeyDown(TVirtualKey, TShiftState) override {}
     void WindowKeyUp(TVirtualKey, TShiftState) override {}
     void WindowMouseUp(TMouseButton button, TShiftState, int x, int y) override
@@ -96,6 +97,11 @@ public:
     }
     void WindowConfigured(int, int, int, int) override {}
     void WindowCloseRequested() override { FDismissed = true; }
+    void WindowDestroyed() override
+    {
+        Window = nullptr;
+        FDismissed = true;
+    }
     void WindowKeyDown(TVirtualKey key, TShiftState) override
     {
         if (key == VK_RETURN || key == VK_ESCAPE)
@@ -146,8 +152,8 @@ void TX11WindowSystem::ShowMessageWindow(const std::string& title, const std::st
     params.Background = FaceColor;
     params.Title = title;
     if (owner) {
-        params.Left = owner->Left + (owner->Width - width) / 2;
-        params.Top = owner->Top + (owner->Height - height) / 2;
+        params.Left = SaturatedSum(owner->Left, SaturatedDifference(owner->Width, width) / 2);
+        params.Top = SaturatedSum(owner->Top, SaturatedDifference(owner->Height, height) / 2);
     } else {
         params.Left = (DisplayWidth(FDisplay, FScreen) - width) / 2;
         params.Top = (DisplayHeight(FDisplay, FScreen) - height) / 2;

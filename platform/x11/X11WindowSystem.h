@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct TX11Atoms {
@@ -75,9 +76,14 @@ private:
 
     void DispatchExpose(TBackendWindow& window, XEvent& event);
     void DispatchConfigure(TBackendWindow& window, const XConfigureEvent& event);
+    void DispatchDestroyed(TBackendWindow* window);
+    void CollectSinks(TBackendWindow* window, std::vector<IWindowEventSink*>& sinks) const;
     void DispatchKey(TBackendWindow& window, XKeyEvent& event);
     void DispatchButton(TBackendWindow& window, const XButtonEvent& event);
     void DispatchMotion(TBackendWindow& window, XMotionEvent event);
+
+    unsigned long ColormapPixelOf(const TBackendWindow& window, TRgb color) const;
+    unsigned long ClosestCellOf(Colormap colormap, int cells, const XColor& wanted) const;
 
     GC GcFor(TBackendWindow& window);
     Cursor CursorFor(TCursor cursor);
@@ -94,6 +100,8 @@ private:
     std::map<int, GC> FGcByDepth;
     std::map<TCursor, Cursor> FCursors;
     TBackendWindow* FCapture = nullptr;
+    // Cells allocated for colours, on screens whose pixels are colormap cells.
+    mutable std::map<std::pair<Colormap, TRgb>, unsigned long> FColormapPixels;
 };
 
 // The connected backend (only while WindowSystemConnected()).

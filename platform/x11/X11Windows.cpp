@@ -41,6 +41,8 @@ TBackendWindow* TX11WindowSystem::FindWindow(Window xwindow) const
 unsigned long TX11WindowSystem::PixelOf(const TBackendWindow& window, TRgb color) const
 {
     const Visual* visual = window.XVisual;
+    if (visual->c_class != TrueColor && visual->c_class != DirectColor)
+        return ColormapPixelOf(window, color);
     auto place = [](unsigned long mask, std::uint32_t value8) -> unsigned long {
         if (mask == 0)
             return 0;
@@ -94,9 +96,9 @@ HWND TX11WindowSystem::CreateBackendWindow(const TWindowParams& params, IWindowE
     attributes.border_pixel = 0;
 
     X11BeginErrorTrap();
-    record->XWindow = XCreateWindow(FDisplay, parentWindow, record->Left, record->Top,
-        static_cast<unsigned>(record->TopLevel ? ClientWidth(*record) : record->Width),
-        static_cast<unsigned>(record->TopLevel ? ClientHeight(*record) : record->Height), 0, record->Depth, InputOutput,
+    record->XWindow = XCreateWindow(FDisplay, parentWindow, X11Position(record->Left), X11Position(record->Top),
+        X11Size(record->TopLevel ? ClientWidth(*record) : record->Width),
+        X11Size(record->TopLevel ? ClientHeight(*record) : record->Height), 0, record->Depth, InputOutput,
         record->XVisual, valueMask, &attributes);
     if (record->TopLevel)
         SetTopLevelProperties(*record, params);
@@ -137,10 +139,10 @@ void TX11WindowSystem::SetPositionHints(TBackendWindow& window)
     // of placing the window where it likes.
     XSizeHints hints {};
     hints.flags = USPosition | USSize | PWinGravity;
-    hints.x = window.Left;
-    hints.y = window.Top;
-    hints.width = ClientWidth(window);
-    hints.height = ClientHeight(window);
+    hints.x = X11Position(window.Left);
+    hints.y = X11Position(window.Top);
+    hints.width = static_cast<int>(X11Size(ClientWidth(window)));
+    hints.height = static_cast<int>(X11Size(ClientHeight(window)));
     hints.win_gravity = NorthWestGravity;
     XSetWMNormalHints(FDisplay, window.XWindow, &hints);
 }
@@ -156,12 +158,10 @@ void TX11WindowSystem::SetWindowTitle(HWND window, const std::string& title)
 
 void TX11WindowSystem::ApplyClientGeometry(TBackendWindow& window)
 {
-    if (window.TopLevel)
-        XMoveResizeWindow(FDisplay, window.XWindow, window.Left, window.Top, static_cast<unsigned>(ClientWidth(window)),
-            static_cast<unsigned>(ClientHeight(window)));
-    else
-        XMoveResizeWindow(FDisplay, window.XWindow, window.Left, window.Top, static_cast<unsigned>(window.Width),
-            static_cast<unsigned>(window.Height));
+    int width = window.TopLevel ? ClientWidth(window) : window.Width;
+    int height = window.TopLevel ? ClientHeight(window) : window.Height;
+    XMoveResizeWindow(
+        FDisplay, window.XWindow, X11Position(window.Left), X11Position(window.Top), X11Size(width), X11Size(height));
 }
 
 void TX11WindowSystem::SetWindowBounds(HWND window, int left, int top, int width, int height)
@@ -190,8 +190,14 @@ void TX11WindowSystem::ReadFrameExtents(TBackendWindow& window)
     X11EndErrorTrap();
     if (status != Success || !data)
         return;
-    if (type == XA_CARDINAL && format == 32 && count == 4) {
-        const long* extents = reinterpret_cast<const long*>(data);
+    // Xlib hands 32-bit items over as longs. Any program may set the
+    // property: a frame side beyond the largest X window is no frame a window
+    // manager made, and the whole property is ignored rather than trusted.
+    const long* extents = reinterpret_cast<const long*>(data);
+    bool plausible = type == XA_CARDINAL && format == 32 && count == 4;
+    for (unsigned long i = 0; plausible && i < 4; ++i)
+        plausible = extents[i] >= 0 && extents[i] <= MaxX11WindowSize;
+    if (plausible) {
         window.FrameLeft = static_cast<int>(extents[0]);
         window.FrameRight = static_cast<int>(extents[1]);
         window.FrameTop = static_cast<int>(extents[2]);
@@ -307,8 +313,8 @@ bool TX11WindowSystem::ReplaceWindow(TBackendWindow* window, const XVisualInfo& 
     attributes.event_mask = window->TopLevel ? TopLevelEventMask : ChildEventMask;
     int width = window->TopLevel ? ClientWidth(*window) : window->Width;
     int height = window->TopLevel ? ClientHeight(*window) : window->Height;
-    Window replacement = XCreateWindow(FDisplay, parentWindow, window->Left, window->Top, static_cast<unsigned>(width),
-        static_cast<unsigned>(height), 0, visual.depth, InputOutput, visual.visual, valueMask, &attributes);
+    Window replacement = XCreateWindow(FDisplay, parentWindow, X11Position(window->Left), X11Position(window->Top),
+        X11Size(width), X11Size(height), 0, visual.depth, InputOutput, visual.visual, valueMask, &attributes);
     if (X11EndErrorTrap() != 0 || replacement == 0) {
         X11BeginErrorTrap();
         if (replacement)
@@ -350,8 +356,8 @@ bool TX11WindowSystem::ReplaceWindow(TBackendWindow* window, const XVisualInfo& 
             int x = 0;
             int y = 0;
             if (TBackendWindow* child = FindWindow(xchildren[i])) {
-                x = child->Left;
-                y = child->Top;
+                x = X11Position(child->Left);
+                y = X11Position(child->Top);
             } else {
                 Window r = 0;
                 unsigned int w = 0, h = 0, border = 0, depth = 0;
