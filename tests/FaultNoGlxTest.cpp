@@ -7,6 +7,7 @@
 #include "XvfbServer.h"
 
 #include "Forms.h"
+#include "GlDiagnosis.h"
 #include "OpenGlPanel.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,25 @@ TEST(NoGlx, Project1RunsAndClosesAsUsual)
     EXPECT_EQ(program.StandardError(), "");
 }
 
+TEST(NoGlx, CubeDemoSaysOpenGlIsNotAvailableAndFailsWithinASecond)
+{
+    std::string display = TXvfbEnvironment::DisplayName();
+    ASSERT_FALSE(display.empty());
+    auto started = std::chrono::steady_clock::now();
+    TChildProcess program(ProjectProgramPath("CubeDemo"), {}, OnDisplay(display));
+    std::optional<TExitStatus> status = program.WaitForExit(10s);
+    auto took = std::chrono::steady_clock::now() - started;
+
+    ASSERT_TRUE(status.has_value()) << "CubeDemo still runs 10 s after starting on a server without GLX";
+    EXPECT_LE(took, 1000ms);
+    EXPECT_TRUE(status->Exited) << status->Describe();
+    EXPECT_EQ(status->Code, 1);
+    EXPECT_NE(program.StandardError().find("CubeDemo: OpenGL is not available on display '" + display
+                  + "': the display offers no OpenGL pixel format"),
+        std::string::npos)
+        << "stderr was: " << program.StandardError();
+}
+
 class TFrameCounter : public TObject {
 public:
     void Draw(TObject* sender)
@@ -72,6 +92,7 @@ TEST(NoGlx, PanelGetsNoContextAndItsLoopKeepsRunning)
 
     EXPECT_NO_THROW(panel->InitGl());
     EXPECT_EQ(panel->RenderingContext(), nullptr);
+    EXPECT_EQ(GlContextFailure(*panel), "the display offers no OpenGL pixel format");
     EXPECT_TRUE(Application->OnIdle == TIdleEvent(static_cast<TOpenGlBasePanel*>(panel), &TOpenGlBasePanel::IdleHandler));
 
     EXPECT_TRUE(RunLoopUntil([&] { return counter.Frames >= 500; }, 10000))

@@ -1,6 +1,8 @@
 // Forms on the real server: the demo form's window, geometry in both
 // directions, keys, fonts, the Xft.dpi scaling, and the connection's error
 // handling and window replacement.
+#include "FuzzCorpus.h"
+#include "LayoutTestForm.h"
 #include "LoopSupport.h"
 #include "ShownForm.h"
 #include "XInspect.h"
@@ -8,6 +10,7 @@
 
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "LayoutReader.h"
 #include "Messages.h"
 #include "Unit1.h"
 #include "X11Internal.h"
@@ -144,23 +147,109 @@ TEST_F(Forms, GeometrySetByTheProgramAndByTheServerAgree)
 
 TEST_F(Forms, WindowManagerFrameComesOffTheClientNotTheOuterSize)
 {
+    // What a window manager announces once it has framed the window (left,
+    // right, top, bottom), or what any other program may set instead.
+    struct TCase {
+        const char* Name;
+        std::vector<long> Extents;
+        int ClientWidth;
+        int ClientHeight;
+    };
+    const TCase cases[] = {
+        { "a window manager's frame", { 4, 6, 24, 2 }, 290, 174 },
+        { "no frame", { 0, 0, 0, 0 }, 300, 200 },
+        { "a wide frame", { 100, 100, 50, 50 }, 100, 100 },
+        { "a side past 31 bits", { 2147483648L, 0, 0, 0 }, 300, 200 },
+        { "every side at the 32-bit end", { 4294967295L, 4294967295L, 4294967295L, 4294967295L }, 300, 200 },
+        { "a side past the largest X window", { 0, 0, 32768, 0 }, 300, 200 },
+        { "too few sides", { 4, 6, 24 }, 300, 200 },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto form = std::make_unique<TForm>(nullptr);
+        form->SetBounds(30, 40, 300, 200);
+        ASSERT_TRUE(ShowUntilViewable(*form));
+        Window window = XWindowOf(form->Handle());
+
+        XChangeProperty(InspectionDisplay(), window, XInternAtom(InspectionDisplay(), "_NET_FRAME_EXTENTS", False),
+            XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(c.Extents.data()),
+            static_cast<int>(c.Extents.size()));
+        XSync(InspectionDisplay(), False);
+        // The server has sent the change before it answers this round trip.
+        XSync(X11Display(), False);
+        Application->ProcessMessages();
+
+        EXPECT_EQ(WindowScreenGeometry(window).Width, c.ClientWidth);
+        EXPECT_EQ(WindowScreenGeometry(window).Height, c.ClientHeight);
+        EXPECT_EQ(form->Width(), 300);
+        EXPECT_EQ(form->Height(), 200);
+        TRect client = form->ClientRect();
+        EXPECT_EQ(client.Width(), c.ClientWidth);
+        EXPECT_EQ(client.Height(), c.ClientHeight);
+    }
+}
+
+TEST_F(Forms, GeometryPastWhatXCarriesIsBoundedOnTheServer)
+{
+    // X positions are 16-bit signed, sizes 1 to 32767: what the layout asks
+    // for arrives held to that, never wrapped.
+    auto position = [](int v) { return std::clamp(v, -32768, 32767); };
+    auto size = [](int v) { return std::clamp(v, 1, 32767); };
+    for (const char* input : { "overflow-align-top.dfm", "overflow-align-sides.dfm", "overflow-form-range.dfm" }) {
+        SCOPED_TRACE(input);
+        auto form = std::make_unique<TLayoutTestForm>(nullptr);
+        ReadLayout(*form, CorpusInput(input));
+        ASSERT_TRUE(ShowUntilViewable(*form));
+        Window window = XWindowOf(form->Handle());
+
+        TScreenGeometry g = WindowScreenGeometry(window);
+        EXPECT_EQ((std::vector<int> { g.Left, g.Top, g.Width, g.Height }),
+            (std::vector<int> { position(form->Left()), position(form->Top()), size(form->ClientRect().Width()),
+                size(form->ClientRect().Height()) }));
+        for (TControl* control : form->Controls()) {
+            SCOPED_TRACE(control->Name());
+            auto* windowed = dynamic_cast<TWinControl*>(control);
+            ASSERT_NE(windowed, nullptr);
+            Window child = XWindowOf(windowed->Handle());
+            Window root = 0;
+            int x = 0, y = 0;
+            unsigned width = 0, height = 0, border = 0, depth = 0;
+            ASSERT_TRUE(XGetGeometry(InspectionDisplay(), child, &root, &x, &y, &width, &height, &border, &depth));
+            EXPECT_EQ((std::vector<int> { x, y, static_cast<int>(width), static_cast<int>(height) }),
+                (std::vector<int> { position(control->Left()), position(control->Top()), size(control->Width()),
+                    size(control->Height()) }));
+        }
+        // Painting a face that large draws only what lies inside the windows.
+        form->Invalidate();
+        for (TControl* control : form->Controls())
+            control->Invalidate();
+        RunLoopFor(100);
+    }
+}
+
+TEST_F(Forms, FormWhoseWindowAnotherClientDestroysIsClosedAndCanBeShownAgain)
+{
     auto form = std::make_unique<TForm>(nullptr);
     form->SetBounds(30, 40, 300, 200);
+    auto* panel = new TPanel(form.get());
+    panel->SetParent(form.get());
     ASSERT_TRUE(ShowUntilViewable(*form));
     Window window = XWindowOf(form->Handle());
+    ASSERT_TRUE(panel->HandleAllocated());
 
-    // What a window manager announces once it has framed the window: left, right, top, bottom.
-    long extents[] = { 4, 6, 24, 2 };
-    XChangeProperty(InspectionDisplay(), window, XInternAtom(InspectionDisplay(), "_NET_FRAME_EXTENTS", False),
-        XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(extents), 4);
+    XDestroyWindow(InspectionDisplay(), window);
     XSync(InspectionDisplay(), False);
-    ASSERT_TRUE(RunLoopUntil([&] { return WindowScreenGeometry(window).Width == 290; }, 3000));
-    EXPECT_EQ(WindowScreenGeometry(window).Height, 174);
-    EXPECT_EQ(form->Width(), 300);
-    EXPECT_EQ(form->Height(), 200);
-    TRect client = form->ClientRect();
-    EXPECT_EQ(client.Width(), 290);
-    EXPECT_EQ(client.Height(), 174);
+    ASSERT_TRUE(RunLoopUntil([&] { return !form->HandleAllocated(); }, 3000))
+        << "the form never heard that its window was destroyed";
+
+    // Not the application's main form: closed means hidden.
+    EXPECT_FALSE(form->Visible());
+    EXPECT_FALSE(panel->HandleAllocated()) << "the panel's window went with the form's";
+    EXPECT_FALSE(Application->Terminated());
+    ASSERT_TRUE(ShowUntilViewable(*form));
+    Window again = XWindowOf(form->Handle());
+    EXPECT_NE(again, window);
+    EXPECT_EQ(ChildWindows(again).size(), 1u);
 }
 
 namespace {
@@ -361,6 +450,19 @@ TEST(ResourceDpi, XftDpiIsReadFromTheResourceString)
         { "   Xft.dpi:192\n", 192 },
         { "Xft.antialias:\t1\n", 0 },
         { "Xft.dpi:\tlots\n", 0 },
+        // Held to what desktops offer, 48 to 480; nothing that is not a
+        // positive number counts as set.
+        { "Xft.dpi: 0\n", 0 },
+        { "Xft.dpi: -1\n", 0 },
+        { "Xft.dpi: nan\n", 0 },
+        { "Xft.dpi: inf\n", 0 },
+        { "Xft.dpi: 1e400\n", 0 },
+        { "Xft.dpi: 0.4\n", 48 },
+        { "Xft.dpi: 20\n", 48 },
+        { "Xft.dpi: 480\n", 480 },
+        { "Xft.dpi: 2400\n", 480 },
+        { "Xft.dpi: 9999\n", 480 },
+        { "Xft.dpi: 1e300\n", 480 },
         { "*dpi:\t144\n", 0 },
         { "", 0 },
         { nullptr, 0 },
@@ -432,6 +534,34 @@ TEST(ResourceDpi, LayoutStoredAt96IsScaledToTheDesktopsXftDpi)
         (std::vector<int> { 174, 78, 278, 302 }));
     EXPECT_EQ(at144.FontHeight, -17);
     EXPECT_NEAR(at144.TextHeight, at96.TextHeight * 1.5, 2.5);
+}
+
+TEST(ResourceDpi, ResolutionsNoDesktopOffersGiveBoundedSizes)
+{
+    ASSERT_TRUE(DisplayAvailable());
+    std::unique_ptr<TXvfbServer> server;
+    ASSERT_NO_THROW(server = std::make_unique<TXvfbServer>()) << "could not start an X server of the test's own";
+    struct TCase {
+        const char* Resources;
+        std::vector<int> Form;  // left, top, width, height
+        std::vector<int> Panel;
+    };
+    // Nonsense means no resolution set (96); beyond 480 is held at 480, five times the layout's.
+    const std::vector<int> form96 { 192, 107, 870, 640 }, panel96 { 116, 52, 185, 201 };
+    const std::vector<int> form480 { 960, 535, 4350, 3200 }, panel480 { 580, 260, 925, 1005 };
+    const TCase cases[] = {
+        { "Xft.dpi:\t0\n", form96, panel96 },
+        { "Xft.dpi:\t-1\n", form96, panel96 },
+        { "Xft.dpi:\tgarbage\n", form96, panel96 },
+        { "Xft.dpi:\t2400\n", form480, panel480 },
+        { "Xft.dpi:\t9999\n", form480, panel480 },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Resources);
+        TScaledDemo shown = ShowDemoFormAt(*server, c.Resources);
+        EXPECT_EQ((std::vector<int> { shown.Left, shown.Top, shown.Width, shown.Height }), c.Form);
+        EXPECT_EQ((std::vector<int> { shown.PanelLeft, shown.PanelTop, shown.PanelWidth, shown.PanelHeight }), c.Panel);
+    }
 }
 
 TEST(Connection, UnreachableDisplayIsNamedInTheError)

@@ -1,4 +1,5 @@
 // Stored layouts: the reader and the writer, without a display.
+#include "FuzzCorpus.h"
 #include "LayoutReader.h"
 #include "LayoutTestForm.h"
 #include "LayoutWriter.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -714,6 +716,12 @@ TEST(LayoutTest, FuzzerFindingsGiveAFormOrAReadErrorAndGoCleanly)
             "object Form1: TLayoutTestForm\n  OnDestroy = PanelDraw\n  object Form2: TForm\n"
             "    OnDestroy = FormShow\n    object Panel1: TPanel\n    end\n  end\nend\n",
             "(no error)", { "PanelDraw Form1", "FormShow Form2" } },
+        // Sums of geometry the reader accepts, which overflowed as the form laid itself out.
+        { "two alTop panels of the largest height", CorpusInput("overflow-align-top.dfm"), "(no error)", {} },
+        { "panels aligned to every side at both ends of the range", CorpusInput("overflow-align-sides.dfm"),
+            "(no error)", {} },
+        { "a form at the ends of the range stored at 1 pixel per inch", CorpusInput("overflow-form-range.dfm"),
+            "(no error)", {} },
     };
     for (const TFuzzerFinding& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -725,4 +733,24 @@ TEST(LayoutTest, FuzzerFindingsGiveAFormOrAReadErrorAndGoCleanly)
         form.reset();
         EXPECT_EQ(journal, c.HandlersAsTheFormGoes);
     }
+}
+
+// What the overflowing inputs among the findings lay out: every sum held at
+// the ends of the 32-bit range.
+TEST(LayoutTest, AlignedGeometryAtTheEndsOfTheRangeSaturates)
+{
+    constexpr int Largest = std::numeric_limits<int>::max();
+    auto form = ReadTestForm(CorpusInput("overflow-align-top.dfm"));
+    auto* p1 = dynamic_cast<TControl*>(form->FindComponent("P1"));
+    auto* p2 = dynamic_cast<TControl*>(form->FindComponent("P2"));
+    ASSERT_TRUE(p1 && p2);
+    EXPECT_EQ((std::vector<int> { p1->Top(), p1->Height() }), (std::vector<int> { 0, Largest }));
+    EXPECT_EQ((std::vector<int> { p2->Top(), p2->Height() }), (std::vector<int> { Largest, Largest }));
+    EXPECT_EQ(p2->BoundsRect().Bottom, Largest);
+
+    // Stored at 1 pixel per inch and read at 96: 96 times, held at the ends of the range.
+    form = ReadTestForm(CorpusInput("overflow-form-range.dfm"));
+    EXPECT_EQ((std::vector<int> { form->Left(), form->Top(), form->Width(), form->Height() }),
+        (std::vector<int> { Largest, std::numeric_limits<int>::min(), Largest, std::numeric_limits<int>::min() }));
+    EXPECT_EQ(form->ClientRect().Width(), Largest);
 }

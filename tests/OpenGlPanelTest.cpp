@@ -10,6 +10,7 @@
 #include "XvfbServer.h"
 
 #include "Forms.h"
+#include "GlDiagnosis.h"
 #include "OpenGlPanel.h"
 #include "WinApi.h"
 
@@ -112,6 +113,7 @@ TEST_F(OpenGlPanelTest, InitGlLeavesTheDefaultStateInTheRealContext)
     ASSERT_NE(Panel->DeviceContext(), nullptr);
     ASSERT_NE(Panel->RenderingContext(), nullptr) << "no GL context: is GLX available on " << getenv("DISPLAY") << "?";
     ASSERT_EQ(wglGetCurrentContext(), Panel->RenderingContext());
+    EXPECT_EQ(GlContextFailure(*Panel), "");
 
     struct TItem {
         const char* Name;
@@ -300,6 +302,30 @@ TEST_F(OpenGlPanelTest, DestroyedPanelIsNeverCalledBack)
         EXPECT_EQ(probe.Frames, frames);
         Application->OnIdle = nullptr;
     }
+}
+
+TEST_F(OpenGlPanelTest, PanelWhoseWindowAnotherClientDestroysStopsBeingDriven)
+{
+    TPanelProbe probe;
+    Panel->glDraw = TNotifyEvent(&probe, &TPanelProbe::Draw);
+    Panel->InitGl();
+    ASSERT_TRUE(RunLoopUntil([&] { return probe.Frames >= 2; }, LoopLimitMs));
+
+    XDestroyWindow(InspectionDisplay(), XWindowOf(Panel->Handle()));
+    XSync(InspectionDisplay(), False);
+    ASSERT_TRUE(RunLoopUntil([&] { return !Panel->HandleAllocated(); }, LoopLimitMs))
+        << "the panel never heard that its window was destroyed";
+
+    EXPECT_FALSE(Application->OnIdle) << "OnIdle still drives a panel without a window";
+    int frames = probe.Frames;
+    RunLoopFor(150);
+    EXPECT_EQ(probe.Frames, frames);
+    // The form around it lives on, and the panel can have a window again.
+    EXPECT_TRUE(Form->HandleAllocated());
+    EXPECT_TRUE(WindowScreenGeometry(XWindowOf(Form->Handle())).Viewable);
+    HWND again = Panel->Handle();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(RunLoopUntil([&] { return WindowScreenGeometry(XWindowOf(again)).Viewable; }, LoopLimitMs));
 }
 
 TEST_F(OpenGlPanelTest, GlDrawThatDestroysThePanelEndsTheFrameSafely)

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <map>
 #include <poll.h>
 #include <stdexcept>
 
@@ -118,12 +119,28 @@ TWindowPixels ReadPixels(Display* display, Window window, const TRect* area)
     pixels.Height = r.Height();
     pixels.Rgb.resize(static_cast<std::size_t>(pixels.Width) * pixels.Height);
     const Visual* visual = attributes.visual;
+    // On a screen of colormap cells (8-bit PseudoColor) a pixel is a cell
+    // number, and the colormap says what colour the cell shows.
+    bool cells = visual->c_class != TrueColor && visual->c_class != DirectColor;
+    std::map<unsigned long, std::uint32_t> cellColours;
+    auto colourOf = [&](unsigned long p) -> std::uint32_t {
+        if (!cells)
+            return (Channel(p, visual->red_mask) << 16) | (Channel(p, visual->green_mask) << 8)
+                | Channel(p, visual->blue_mask);
+        auto known = cellColours.find(p);
+        if (known != cellColours.end())
+            return known->second;
+        XColor cell {};
+        cell.pixel = p;
+        XQueryColor(display, attributes.colormap, &cell);
+        std::uint32_t rgb = (static_cast<std::uint32_t>(cell.red >> 8) << 16)
+            | (static_cast<std::uint32_t>(cell.green >> 8) << 8) | (cell.blue >> 8);
+        cellColours.emplace(p, rgb);
+        return rgb;
+    };
     for (int y = 0; y < pixels.Height; ++y)
-        for (int x = 0; x < pixels.Width; ++x) {
-            unsigned long p = XGetPixel(image, x, y);
-            pixels.Rgb[static_cast<std::size_t>(y) * pixels.Width + x] = (Channel(p, visual->red_mask) << 16)
-                | (Channel(p, visual->green_mask) << 8) | Channel(p, visual->blue_mask);
-        }
+        for (int x = 0; x < pixels.Width; ++x)
+            pixels.Rgb[static_cast<std::size_t>(y) * pixels.Width + x] = colourOf(XGetPixel(image, x, y));
     XDestroyImage(image);
     return pixels;
 }

@@ -1,0 +1,104 @@
+// Another client destroys a running program's windows (as "xdotool
+// windowclose" does, with XDestroyWindow): the main window's end closes the
+// program as closing it would; a rendering panel's end leaves the program
+// idle instead of drawing into nothing.
+#include "ChildProcess.h"
+#include "ProcessStats.h"
+#include "XInspect.h"
+#include "XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+// The program's own X server, a program on it and a second client that
+// watches its windows and destroys them.
+class TProgramOnItsServer {
+public:
+    explicit TProgramOnItsServer(const std::string& program)
+        : FWatch(FServer.DisplayName())
+        , FProgram(ProjectProgramPath(program), {}, OnDisplay(FServer.DisplayName()))
+        , FWindow(FWatch.WaitForTopLevelMap(10s))
+    {
+    }
+
+    TChildProcess& Program() { return FProgram; }
+    TClientWatch& Watch() { return FWatch; }
+    Window MainWindow() const { return FWindow; }
+
+    void Destroy(Window window)
+    {
+        XDestroyWindow(FWatch.Connection(), window);
+        XSync(FWatch.Connection(), False);
+    }
+
+private:
+    TXvfbServer FServer;
+    TClientWatch FWatch;
+    TChildProcess FProgram;
+    Window FWindow = 0;
+};
+
+double CpuSecondsOver(pid_t pid, std::chrono::milliseconds span)
+{
+    double before = ProcessCpuSeconds(pid);
+    std::this_thread::sleep_for(span);
+    return ProcessCpuSeconds(pid) - before;
+}
+
+class DestroyedMainWindow : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DestroyedMainWindow, EndsTheProgramAsClosingItDoesWithinASecond)
+{
+    TProgramOnItsServer run(GetParam());
+    ASSERT_NE(run.MainWindow(), 0u) << GetParam() << " mapped no window; its stderr: " << run.Program().StandardError();
+    // Idling (Project1) or rendering frames (CubeDemo) for a while first.
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(run.Program().Running()) << run.Program().StandardError();
+
+    run.Destroy(run.MainWindow());
+    auto destroyed = std::chrono::steady_clock::now();
+    std::optional<TExitStatus> status = run.Program().WaitForExit(5s);
+    auto waited = std::chrono::steady_clock::now() - destroyed;
+
+    ASSERT_TRUE(status.has_value()) << GetParam() << " still runs 5 s after its window was destroyed";
+    EXPECT_LE(waited, 1000ms);
+    EXPECT_TRUE(status->Exited) << status->Describe() << "; stderr: " << run.Program().StandardError();
+    EXPECT_EQ(status->Code, 0) << run.Program().StandardError();
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, DestroyedMainWindow, ::testing::Values("Project1", "CubeDemo"));
+
+TEST(DestroyedPanelWindow, RenderingHostDropsToIdleAndStillClosesCleanly)
+{
+    TProgramOnItsServer run("CubeDemo");
+    ASSERT_NE(run.MainWindow(), 0u) << "CubeDemo mapped no window; its stderr: " << run.Program().StandardError();
+    pid_t pid = run.Program().Pid();
+    // Rendering frames back to back: the measure can tell busy from idle.
+    double rendering = CpuSecondsOver(pid, 1000ms);
+    EXPECT_GT(rendering, 0.2) << "CubeDemo did not render before its panel's window went";
+    // Asked for only now: the panel's window is replaced by one of the GL visual as rendering starts.
+    std::vector<Window> children = ChildWindows(run.MainWindow(), run.Watch().Connection());
+    ASSERT_EQ(children.size(), 1u) << "CubeDemo's window should hold its panel's window alone";
+
+    run.Destroy(children.front());
+    std::this_thread::sleep_for(300ms);
+    double afterwards = CpuSecondsOver(pid, 2000ms);
+
+    EXPECT_LT(afterwards, 0.05) << "CubeDemo used " << afterwards << " s of processor time in 2 s after its panel's "
+                                << "window was destroyed (" << rendering << " s in 1 s while rendering)";
+    ASSERT_TRUE(run.Program().Running()) << run.Program().StandardError();
+    run.Watch().RequestClose(run.MainWindow());
+    std::optional<TExitStatus> status = run.Program().WaitForExit(5s);
+    ASSERT_TRUE(status.has_value()) << "CubeDemo did not close after its panel's window was destroyed";
+    EXPECT_TRUE(status->Exited) << status->Describe();
+    EXPECT_EQ(status->Code, 0) << run.Program().StandardError();
+}
+}
