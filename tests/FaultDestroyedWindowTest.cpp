@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <ostream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -18,6 +20,17 @@
 using namespace std::chrono_literals;
 
 namespace {
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
 // The program's own X server, a program on it and a second client that
 // watches its windows and destroys them.
 class TProgramOnItsServer {
@@ -32,6 +45,12 @@ public:
     TChildProcess& Program() { return FProgram; }
     TClientWatch& Watch() { return FWatch; }
     Window MainWindow() const { return FWindow; }
+
+    // Waits until the main window's caption starts with prefix.
+    bool WaitForCaption(const std::string& prefix)
+    {
+        return WaitUntil([&] { return WindowTitle(FWindow, FWatch.Connection()).starts_with(prefix); }, 10s);
+    }
 
     void Destroy(Window window)
     {
@@ -53,14 +72,25 @@ double CpuSecondsOver(pid_t pid, std::chrono::milliseconds span)
     return ProcessCpuSeconds(pid) - before;
 }
 
-class DestroyedMainWindow : public ::testing::TestWithParam<const char*> {};
+struct TDestroyedMainWindowCase {
+    const char* Program;
+    // The caption once the program is settled: idling, or rendering frames
+    // (CubeDemo's shows the frame rate after its first second of them).
+    const char* SettledCaption;
+};
+
+void PrintTo(const TDestroyedMainWindowCase& c, std::ostream* out) { *out << c.Program; }
+
+class DestroyedMainWindow : public ::testing::TestWithParam<TDestroyedMainWindowCase> {};
 
 TEST_P(DestroyedMainWindow, EndsTheProgramAsClosingItDoesWithinASecond)
 {
-    TProgramOnItsServer run(GetParam());
-    ASSERT_NE(run.MainWindow(), 0u) << GetParam() << " mapped no window; its stderr: " << run.Program().StandardError();
-    // Idling (Project1) or rendering frames (CubeDemo) for a while first.
-    std::this_thread::sleep_for(300ms);
+    const TDestroyedMainWindowCase& c = GetParam();
+    TProgramOnItsServer run(c.Program);
+    ASSERT_NE(run.MainWindow(), 0u) << c.Program << " mapped no window; its stderr: " << run.Program().StandardError();
+    ASSERT_TRUE(run.WaitForCaption(c.SettledCaption))
+        << c.Program << " never showed the caption '" << c.SettledCaption << "...'; its stderr: "
+        << run.Program().StandardError();
     ASSERT_TRUE(run.Program().Running()) << run.Program().StandardError();
 
     run.Destroy(run.MainWindow());
@@ -68,23 +98,29 @@ TEST_P(DestroyedMainWindow, EndsTheProgramAsClosingItDoesWithinASecond)
     std::optional<TExitStatus> status = run.Program().WaitForExit(5s);
     auto waited = std::chrono::steady_clock::now() - destroyed;
 
-    ASSERT_TRUE(status.has_value()) << GetParam() << " still runs 5 s after its window was destroyed";
+    ASSERT_TRUE(status.has_value()) << c.Program << " still runs 5 s after its window was destroyed";
     EXPECT_LE(waited, 1000ms);
     EXPECT_TRUE(status->Exited) << status->Describe() << "; stderr: " << run.Program().StandardError();
-    EXPECT_EQ(status->Code, 0) << run.Program().StandardError();
+    EXPECT_EQ(status->Code, 0);
+    EXPECT_EQ(run.Program().StandardError(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, DestroyedMainWindow, ::testing::Values("Project1", "CubeDemo"));
+INSTANTIATE_TEST_SUITE_P(Programs, DestroyedMainWindow,
+    ::testing::Values(TDestroyedMainWindowCase { "Project1", "Form1" }, TDestroyedMainWindowCase { "CubeDemo", "CubeDemo - " }),
+    [](const ::testing::TestParamInfo<TDestroyedMainWindowCase>& info) { return std::string(info.param.Program); });
 
 TEST(DestroyedPanelWindow, RenderingHostDropsToIdleAndStillClosesCleanly)
 {
     TProgramOnItsServer run("CubeDemo");
     ASSERT_NE(run.MainWindow(), 0u) << "CubeDemo mapped no window; its stderr: " << run.Program().StandardError();
+    // The frame rate in the caption: rendering frames back to back, on the
+    // window of the GL visual that replaced the panel's first one.
+    ASSERT_TRUE(run.WaitForCaption("CubeDemo - ")) << "CubeDemo never rendered; its stderr: "
+                                                    << run.Program().StandardError();
     pid_t pid = run.Program().Pid();
-    // Rendering frames back to back: the measure can tell busy from idle.
+    // Busy now: the measure can tell busy from idle.
     double rendering = CpuSecondsOver(pid, 1000ms);
     EXPECT_GT(rendering, 0.2) << "CubeDemo did not render before its panel's window went";
-    // Asked for only now: the panel's window is replaced by one of the GL visual as rendering starts.
     std::vector<Window> children = ChildWindows(run.MainWindow(), run.Watch().Connection());
     ASSERT_EQ(children.size(), 1u) << "CubeDemo's window should hold its panel's window alone";
 

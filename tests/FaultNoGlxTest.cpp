@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -29,12 +28,7 @@ TEST(NoGlx, Project1RunsAndClosesAsUsual)
     std::string display = TXvfbEnvironment::DisplayName();
     ASSERT_FALSE(display.empty());
     TClientWatch watch(display);
-    // A leak-checking build would list the suppressions it used on standard
-    // error, which must stay empty; a leak report still lands there.
-    TEnvironmentChanges environment = OnDisplay(display);
-    if (const char* options = std::getenv("LSAN_OPTIONS"))
-        environment["LSAN_OPTIONS"] = std::string(options) + ":print_suppressions=0";
-    TChildProcess program(ProjectProgramPath("Project1"), {}, environment);
+    TChildProcess program(ProjectProgramPath("Project1"), {}, OnDisplay(display));
     Window window = watch.WaitForTopLevelMap(10s);
     ASSERT_NE(window, 0u) << "Project1 mapped no window; its stderr: " << program.StandardError();
     std::this_thread::sleep_for(300ms);

@@ -127,7 +127,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(DisplayAvailable());
-        Program = std::make_unique<TChildProcess>(Project1Path, std::vector<std::string> {}, ProgramEnvironment());
+        Program = std::make_unique<TChildProcess>(Project1Path, std::vector<std::string> {}, OnDisplay(Server->DisplayName()));
         ::testing::AssertionResult ready = WaitUntil(
             [&] {
                 if (!Program->Running())
@@ -156,16 +156,6 @@ protected:
         Program.reset();
     }
 
-    // The program on the private server. In a leak-checking build the list
-    // of suppressions used would land on its standard error, which must stay
-    // empty: a leak report still does.
-    static TEnvironmentChanges ProgramEnvironment()
-    {
-        TEnvironmentChanges changes = OnDisplay(Server->DisplayName());
-        if (const char* options = std::getenv("LSAN_OPTIONS"))
-            changes["LSAN_OPTIONS"] = std::string(options) + ":print_suppressions=0";
-        return changes;
-    }
 
     void ExpectNoGlDriverMapped(const char* when)
     {

@@ -204,4 +204,15 @@ std::string ProjectProgramPath(const std::string& name)
 #endif
 }
 
-TEnvironmentChanges OnDisplay(const std::string& display) { return TEnvironmentChanges { { "DISPLAY", display } }; }
+TEnvironmentChanges OnDisplay(const std::string& display)
+{
+    TEnvironmentChanges changes { { "DISPLAY", display } };
+    // Under the leak checker (the sanitized suite sets LSAN_OPTIONS): the
+    // list of suppressions used stays off the child's standard error, where
+    // a leak report still lands; and thread-local storage goes unscanned,
+    // because clang 14's checker misreads the dynamic TLS this C library
+    // gives the GL driver and crashes at the exit of a program that rendered.
+    if (const char* options = std::getenv("LSAN_OPTIONS"))
+        changes["LSAN_OPTIONS"] = std::string(options) + ":print_suppressions=0:use_tls=0";
+    return changes;
+}

@@ -64,5 +64,7 @@ private:
 // Where the build puts a program of the project ("Project1", "CubeDemo").
 std::string ProjectProgramPath(const std::string& name);
 
-// The environment change that points a child at an X display.
+// The environment change that points a child at an X display; under the leak
+// checker it also keeps the checker's own notes off the child's standard error
+// and lets it run at the child's exit (see ChildProcess.cpp).
 TEnvironmentChanges OnDisplay(const std::string& display);
