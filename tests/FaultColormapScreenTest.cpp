@@ -2,6 +2,7 @@
 // the demo program's window keeps its colours and its caption, and the
 // rendering host says it cannot render instead of showing an empty window.
 #include "ChildProcess.h"
+#include "WaitUntil.h"
 #include "XInspect.h"
 #include "XvfbServer.h"
 
@@ -23,17 +24,6 @@ auto* const ColormapServer
 constexpr std::uint32_t ButtonFace = 0xF0F0F0;
 constexpr std::uint32_t WindowText = 0x000000;
 
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
-{
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
 TEST(ColormapScreen, ServerIsEightBitPseudoColor)
 {
     ASSERT_TRUE(DisplayAvailable());
@@ -53,7 +43,7 @@ TEST(ColormapScreen, Project1ShowsButtonFaceAndItsCaption)
     Window panel = 0;
     TRect ink;
     // Painted once the caption's ink is on the screen.
-    bool painted = WaitUntil(
+    ::testing::AssertionResult painted = WaitUntil(
         [&] {
             std::vector<Window> children = ChildWindows(form);
             if (children.size() != 1 || !WindowScreenGeometry(children[0]).Viewable)

@@ -4,6 +4,7 @@
 // idle instead of drawing into nothing.
 #include "ChildProcess.h"
 #include "ProcessStats.h"
+#include "WaitUntil.h"
 #include "XInspect.h"
 #include "XvfbServer.h"
 
@@ -20,17 +21,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
-{
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
 // The program's own X server, a program on it and a second client that
 // watches its windows and destroys them.
 class TProgramOnItsServer {
@@ -47,7 +37,7 @@ public:
     Window MainWindow() const { return FWindow; }
 
     // Waits until the main window's caption starts with prefix.
-    bool WaitForCaption(const std::string& prefix)
+    ::testing::AssertionResult WaitForCaption(const std::string& prefix)
     {
         return WaitUntil([&] { return WindowTitle(FWindow, FWatch.Connection()).starts_with(prefix); }, 10s);
     }

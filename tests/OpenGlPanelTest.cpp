@@ -5,6 +5,7 @@
 
 #include "GlState.h"
 #include "LoopSupport.h"
+#include "ShownForm.h"
 #include "XInspect.h"
 #include "PaintCounting.h"
 #include "XvfbServer.h"
@@ -323,9 +324,7 @@ TEST_F(OpenGlPanelTest, PanelWhoseWindowAnotherClientDestroysStopsBeingDriven)
     // The form around it lives on, and the panel can have a window again.
     EXPECT_TRUE(Form->HandleAllocated());
     EXPECT_TRUE(WindowScreenGeometry(XWindowOf(Form->Handle())).Viewable);
-    HWND again = Panel->Handle();
-    ASSERT_NE(again, nullptr);
-    EXPECT_TRUE(RunLoopUntil([&] { return WindowScreenGeometry(XWindowOf(again)).Viewable; }, LoopLimitMs));
+    EXPECT_TRUE(WaitUntilViewable(*Panel));
 }
 
 TEST_F(OpenGlPanelTest, GlDrawThatDestroysThePanelEndsTheFrameSafely)
