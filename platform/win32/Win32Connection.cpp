@@ -11,8 +11,15 @@ LRESULT CALLBACK WindowProcedure(HWND handle, UINT message, WPARAM wParam, LPARA
     // attached, and after the record is gone, are the system's alone.
     TWin32Window* window = Connection ? Connection->RecordOf(handle) : nullptr;
     if (message == WM_NCDESTROY && Connection) {
+        // Still with its sink, so not destroyed through DestroyWindow (which
+        // detaches it first): its control hears that the handle is gone.
+        // Children get WM_NCDESTROY before their parent, as the sinks expect.
+        IWindowEventSink* sink = window ? window->Sink : nullptr;
         Connection->ForgetWindow(handle);
-        return DefWindowProcW(handle, message, wParam, lParam);
+        LRESULT result = DefWindowProcW(handle, message, wParam, lParam);
+        if (sink)
+            sink->WindowDestroyed();
+        return result;
     }
     if (!window)
         return DefWindowProcW(handle, message, wParam, lParam);
