@@ -339,6 +339,43 @@ TEST(GlCubeDemo, CaptureThatCannotBeWrittenSaysWhyAndFails)
         << demo.Program().StandardError();
 }
 
+// A command line that cannot be used is refused before any window opens,
+// with the reason and status 2, as command-line tools do.
+TEST(GlCubeDemo, UnusableCommandLinesAreRefusedWithStatus2)
+{
+    struct TCase {
+        std::vector<std::string> Arguments;
+        const char* Reason;
+    };
+    const TCase cases[] = {
+        { { "--still", "nan", "0" }, "--still: 'nan' is not a finite number of degrees" },
+        { { "--still", "0", "inf" }, "--still: 'inf' is not a finite number of degrees" },
+        { { "--still", "-infinity", "0" }, "--still: '-infinity' is not a finite number of degrees" },
+        { { "--still", "ten", "20" }, "--still: 'ten' is not a finite number of degrees" },
+        { { "--still", "12deg", "20" }, "--still: '12deg' is not a finite number of degrees" },
+        { { "--still", "", "20" }, "--still: '' is not a finite number of degrees" },
+        { { "--still", "1e999", "0" }, "--still: '1e999' is not a finite number of degrees" },
+        { { "--still", "30" }, "--still needs two angles in degrees" },
+        { { "--capture" }, "--capture needs the name of the PNG file to write" },
+        { { "--capture", "" }, "--capture needs the name of the PNG file to write" },
+        { { "--fast" }, "unknown argument '--fast'" },
+    };
+    for (const TCase& c : cases) {
+        std::string line;
+        for (const std::string& argument : c.Arguments)
+            line += " '" + argument + "'";
+        SCOPED_TRACE("CubeDemo" + line);
+        TRunningDemo demo(c.Arguments);
+        auto status = demo.Program().WaitForExit(10s);
+        ASSERT_TRUE(status.has_value()) << "CubeDemo did not end";
+        EXPECT_TRUE(status->Exited && status->Code == 2) << status->Describe();
+        const std::string& error = demo.Program().StandardError();
+        EXPECT_EQ(error.rfind(std::string("CubeDemo: ") + c.Reason, 0), 0u) << error;
+        EXPECT_NE(error.find("\nusage: CubeDemo "), std::string::npos) << error;
+        EXPECT_FALSE(demo.WaitForWindow(0ms)) << "a refused command line opened a window";
+    }
+}
+
 TEST(GlCubeDemo, CaptionShowsTheFrameRate)
 {
     TRunningDemo demo({});
