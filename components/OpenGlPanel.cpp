@@ -1,12 +1,17 @@
 #include "OpenGlPanel.h"
 
 #include "ControlProperties.h"
+#include "GlDebugOutput.h"
+#include "GlRequests.h"
 #include "Messages.h"
 #include "OpenGL.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <numbers>
 #include <utility>
+#include <vector>
 
 TOpenGlBasePanel::TOpenGlBasePanel(TComponent* owner)
     : TPanel(owner)
@@ -42,34 +47,100 @@ void TOpenGlBasePanel::WindowDestroyed()
     LeaveIdleEvent();
 }
 
+namespace {
+// The projection every panel keeps: vertical field of view, near and far plane.
+constexpr double FieldOfViewDegrees = 45.0;
+constexpr double NearPlane = 1.0;
+constexpr double FarPlane = 500.0;
+}
+
 void TOpenGlBasePanel::InitGl()
 {
     FDC = GetDC(Handle());
-
-    PIXELFORMATDESCRIPTOR request {};
-    request.nSize = sizeof(PIXELFORMATDESCRIPTOR);
-    request.nVersion = 1;
-    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    request.iPixelType = PFD_TYPE_RGBA;
-    request.cColorBits = 32;
-    int format = ChoosePixelFormat(FDC, &request);
-    SetPixelFormat(FDC, format, &request);
-
-    FRC = wglCreateContext(FDC);
+    FInitGlError.clear();
+    SetPixelFormatForRequest();
+    CreateRequestedContext();
     wglMakeCurrent(FDC, FRC);
+    if (DebugContext && FRC)
+        RouteGlDebugMessages(this);
+    if (SwapInterval != SwapIntervalDriverDefault)
+        ApplySwapInterval();
+    FCoreProfileContext = CoreProfile && FRC && CurrentContextIsCoreProfile();
 
+    // A core-profile context keeps only the state core has.
+    bool legacy = !FCoreProfileContext;
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glShadeModel(GL_SMOOTH);
+    if (legacy)
+        glShadeModel(GL_SMOOTH);
     glClearDepth(1.0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    if (legacy)
+        glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glEnable(GL_TEXTURE_2D);
+    if (legacy)
+        glEnable(GL_TEXTURE_2D);
 
     Resize();
 
     FApplication->OnIdle = TIdleEvent(this, &TOpenGlBasePanel::IdleHandler);
+}
+
+void TOpenGlBasePanel::SetPixelFormatForRequest()
+{
+    TGlBufferRequest buffers { DepthBits, StencilBits, Samples, sRGB };
+    PIXELFORMATDESCRIPTOR request = PixelFormatDescriptor(buffers);
+    int format = 0;
+    if (!buffers.NeedsAttributes()) {
+        format = ChoosePixelFormat(FDC, &request);
+    } else {
+        std::vector<int> attributes = PixelFormatAttributes(buffers);
+        unsigned int count = 0;
+        if (!wglChoosePixelFormatARB(FDC, attributes.data(), nullptr, 1, &format, &count) || count == 0)
+            format = 0;
+    }
+    if (format == 0)
+        FInitGlError = NoPixelFormatMessage(buffers);
+    SetPixelFormat(FDC, format, &request);
+}
+
+void TOpenGlBasePanel::CreateRequestedContext()
+{
+    TGlContextRequest context { GlMajorVersion, GlMinorVersion, CoreProfile, DebugContext };
+    if (context.Legacy()) {
+        FRC = wglCreateContext(FDC);
+        if (!FRC && FInitGlError.empty())
+            FInitGlError = "The GL driver cannot create a rendering context for this panel's window";
+        return;
+    }
+    std::vector<int> attributes = ContextAttributes(context);
+    FRC = wglCreateContextAttribsARB(FDC, nullptr, attributes.data());
+    if (!FRC && FInitGlError.empty())
+        FInitGlError = NoContextMessage(context, GetLastError());
+}
+
+void TOpenGlBasePanel::ApplySwapInterval()
+{
+    FSwapIntervalInEffect.reset();
+    // Without the extension there is nothing to call: the driver's setting stays.
+    if (!FRC || !ExtensionListed(wglGetExtensionsStringARB(FDC), "WGL_EXT_swap_control"))
+        return;
+    wglSwapIntervalEXT(SwapInterval);
+    FSwapIntervalInEffect = wglGetSwapIntervalEXT();
+}
+
+TGlMatrix4 TOpenGlBasePanel::ProjectionMatrix() const
+{
+    // gluPerspective's matrix; a zero height gives an infinite aspect, as in Resize.
+    double aspect = static_cast<double>(Width()) / static_cast<double>(Height());
+    double f = 1.0 / std::tan(FieldOfViewDegrees * std::numbers::pi / 360.0);
+    TGlMatrix4 m {};
+    m[0] = static_cast<float>(f / aspect);
+    m[5] = static_cast<float>(f);
+    m[10] = static_cast<float>((FarPlane + NearPlane) / (NearPlane - FarPlane));
+    m[11] = -1.0f;
+    m[14] = static_cast<float>(2.0 * FarPlane * NearPlane / (NearPlane - FarPlane));
+    return m;
 }
 
 namespace {
@@ -151,6 +222,15 @@ bool TOpenGlBasePanel::DrawFrame()
 void TOpenGlBasePanel::IdleHandler(TObject* sender, bool& done)
 {
     (void)sender;
+    if (!Continuous || PauseWhenHidden) {
+        PacedIdleTurn(done);
+        return;
+    }
+    ShowFrame(done);
+}
+
+inline void TOpenGlBasePanel::ShowFrame(bool& done)
+{
     done = false;
     // When one panel renders its context is current already; a host that
     // drives several panels from its own idle handler gets each frame drawn
@@ -161,6 +241,19 @@ void TOpenGlBasePanel::IdleHandler(TObject* sender, bool& done)
         return;
     SwapBuffers(FDC);
     FrameShown();
+}
+
+void TOpenGlBasePanel::PacedIdleTurn(bool& done)
+{
+    // Done stays true for a turn without a frame: the application sleeps.
+    if (PauseWhenHidden && !WindowSystem().WindowViewable(Handle()))
+        return;
+    if (!Continuous) {
+        if (!FFrameRequested)
+            return;
+        FFrameRequested = false;
+    }
+    ShowFrame(done);
 }
 
 namespace {
@@ -258,23 +351,28 @@ TFrameImage TOpenGlBasePanel::CaptureFrame()
 void TOpenGlBasePanel::Resize()
 {
     TPanel::Resize();
+    FFrameRequested = true;
     // Without a context of its own the panel makes no GL call: it would land
     // in whichever context another panel made current.
     if (!FRC)
         return;
     TContextScope context(FDC, FRC);
     glViewport(0, 0, Width(), Height());
+    if (FCoreProfileContext)
+        return;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     // A zero height gives an infinite aspect; floating-point exceptions are
     // masked process-wide, so it reaches GLU as it is.
-    gluPerspective(45.0, static_cast<double>(Width()) / static_cast<double>(Height()), 1.0, 500.0);
+    gluPerspective(FieldOfViewDegrees, static_cast<double>(Width()) / static_cast<double>(Height()), NearPlane,
+        FarPlane);
     glMatrixMode(GL_MODELVIEW);
 }
 
 void TOpenGlBasePanel::Paint()
 {
     TPanel::Paint();
+    FFrameRequested = true;
     if (IsDesigning()) {
         // Keeps an empty panel visible in the designer.
         TCanvas& canvas = Canvas();
@@ -284,16 +382,35 @@ void TOpenGlBasePanel::Paint()
     }
 }
 
+namespace {
+using P = TOpenGlBasePanel;
+constexpr TIntegerOptions BitsRange { .Default = 0, .MinValue = 0, .MaxValue = 255 };
+constexpr TIntegerOptions VersionRange { .Default = 0, .MinValue = 0, .MaxValue = 99 };
+}
+
 DEFINE_CLASS_INFO(TOpenGlBasePanel, TPanel,
     .Create = CreateComponent<TOpenGlBasePanel>,
     .Properties = {
-        EventProperty("glDraw", &TOpenGlBasePanel::glDraw),
-        EventProperty("FullScreen", &TOpenGlBasePanel::FullScreen),
-        EventProperty("Onkeydown", &TOpenGlBasePanel::FOnKeyDown),
-        EventProperty("OnMouseDown", &TOpenGlBasePanel::FOnMouseDown),
-        EventProperty("OnMouseUp", &TOpenGlBasePanel::FOnMouseUp),
-        EventProperty("OnMouseMove", &TOpenGlBasePanel::FOnMouseMove),
-        EventProperty("OnMouseWheel", &TOpenGlBasePanel::FOnMouseWheel),
+        EventProperty("glDraw", &P::glDraw),
+        EventProperty("FullScreen", &P::FullScreen),
+        EventProperty("Onkeydown", &P::FOnKeyDown),
+        EventProperty("OnMouseDown", &P::FOnMouseDown),
+        EventProperty("OnMouseUp", &P::FOnMouseUp),
+        EventProperty("OnMouseMove", &P::FOnMouseMove),
+        EventProperty("OnMouseWheel", &P::FOnMouseWheel),
+        IntegerProperty("DepthBits", &P::DepthBits, &P::DepthBits, BitsRange),
+        IntegerProperty("StencilBits", &P::StencilBits, &P::StencilBits, BitsRange),
+        IntegerProperty("Samples", &P::Samples, &P::Samples, BitsRange),
+        BooleanProperty("sRGB", &P::sRGB, &P::sRGB, false),
+        IntegerProperty("GlMajorVersion", &P::GlMajorVersion, &P::GlMajorVersion, VersionRange),
+        IntegerProperty("GlMinorVersion", &P::GlMinorVersion, &P::GlMinorVersion, VersionRange),
+        BooleanProperty("CoreProfile", &P::CoreProfile, &P::CoreProfile, false),
+        BooleanProperty("DebugContext", &P::DebugContext, &P::DebugContext, false),
+        EventProperty("OnGlDebugMessage", &P::OnGlDebugMessage),
+        IntegerProperty("SwapInterval", &P::SwapInterval, &P::SwapInterval,
+            { .Default = SwapIntervalDriverDefault, .MinValue = SwapIntervalDriverDefault, .MaxValue = 1000 }),
+        BooleanProperty("Continuous", &P::Continuous, &P::Continuous, true),
+        BooleanProperty("PauseWhenHidden", &P::PauseWhenHidden, &P::PauseWhenHidden, false),
     })
 
 TOpenGlPanel::TOpenGlPanel(TComponent* owner)
@@ -308,11 +425,12 @@ void TOpenGlPanel::Paint()
     if (!RenderingContext())
         return;
     TContextScope context(DeviceContext(), RenderingContext());
-    // Only the front faces are filled again: back faces keep the mode they had.
+    // Only the front faces are filled again: back faces keep the mode they
+    // had. Core profile takes no face but both.
     if (WireFrame)
         glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     else
-        glPolygonMode(GL_FRONT, GL_FILL);
+        glPolygonMode(CoreProfileContext() ? GL_FRONT_AND_BACK : GL_FRONT, GL_FILL);
 }
 
 DEFINE_CLASS_INFO(TOpenGlPanel, TOpenGlBasePanel,

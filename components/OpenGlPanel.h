@@ -7,8 +7,11 @@
 #include "FrameImage.h"
 #include "WinApi.h"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 // What a panel's frames have been like, for a host to show.
 struct TFrameStatistics {
@@ -19,6 +22,12 @@ struct TFrameStatistics {
     // Smoothed over about the last half second; 0 until two frames were timed.
     double FramesPerSecond = 0;
 };
+
+// A 4 by 4 matrix column by column, as GL and glUniformMatrix4fv take it.
+using TGlMatrix4 = std::array<float, 16>;
+
+// SwapInterval's value for "leave the driver's setting as it is".
+constexpr int SwapIntervalDriverDefault = -2;
 
 class TOpenGlBasePanel : public TPanel {
 public:
@@ -38,6 +47,35 @@ public:
     TMouseEvent& OnMouseUp = FOnMouseUp;
     TMouseMoveEvent& OnMouseMove = FOnMouseMove;
     TMouseWheelEvent& OnMouseWheel = FOnMouseWheel;
+
+    // What InitGl asks of the pixel format. At their defaults the request is
+    // the double-buffered 32-bit RGBA one alone; depth and stencil bits go in
+    // the descriptor, samples and sRGB in WGL_ARB_pixel_format attributes.
+    int DepthBits = 0;
+    int StencilBits = 0;
+    int Samples = 0;
+    bool sRGB = false;
+    // What InitGl asks of the context. Left at zero and false, a legacy
+    // context as wglCreateContext gives it; otherwise one of that version,
+    // profile and flags (WGL_ARB_create_context). A core-profile context has
+    // no fixed-function state: InitGl and Resize then set what core has, and
+    // ProjectionMatrix() is the projection for the host's shaders.
+    int GlMajorVersion = 0;
+    int GlMinorVersion = 0;
+    bool CoreProfile = false;
+    // A debug context's messages go to OnGlDebugMessage, or to standard
+    // error while it is unassigned.
+    bool DebugContext = false;
+    TGlDebugMessageEvent OnGlDebugMessage;
+    // Set by InitGl where the driver offers swap control: 0 swaps at once, 1
+    // waits for the vertical blank, -1 waits unless the frame is late.
+    int SwapInterval = SwapIntervalDriverDefault;
+    // Drawing at every idle turn; when false, only when asked: a repaint
+    // (Invalidate, an exposure, a WireFrame change shown) or a resize, and
+    // the application sleeps in between.
+    bool Continuous = true;
+    // Sleeping instead of drawing while the panel's window cannot be seen.
+    bool PauseWhenHidden = false;
 
     // Claims a pixel format and a rendering context for the panel's window,
     // sets the fixed GL state and the projection, and takes over the
@@ -67,6 +105,15 @@ public:
 
     HDC DeviceContext() const { return FDC; }
     HGLRC RenderingContext() const { return FRC; }
+    // Why the last InitGl left no pixel format or no context; empty when it did not.
+    const std::string& InitGlError() const { return FInitGlError; }
+    // Whether InitGl made a core-profile context.
+    bool CoreProfileContext() const { return FCoreProfileContext; }
+    // The interval the driver took from SwapInterval in InitGl; empty when
+    // SwapInterval leaves the driver alone or the driver has no swap control.
+    std::optional<int> SwapIntervalInEffect() const { return FSwapIntervalInEffect; }
+    // The 45-degree projection Resize sets for the panel's size, near plane 1, far 500.
+    TGlMatrix4 ProjectionMatrix() const;
 
     DECLARE_CLASS_INFO();
 
@@ -83,6 +130,15 @@ private:
 
     // Raises glDraw, if assigned; false when its handler destroyed the panel.
     bool DrawFrame();
+    void SetPixelFormatForRequest();
+    void CreateRequestedContext();
+    void ApplySwapInterval();
+    // Raises glDraw, swaps and counts the frame; leaves Done false so that
+    // the loop polls on.
+    void ShowFrame(bool& done);
+    // An idle turn of a panel that draws on demand or pauses while hidden:
+    // kept out of IdleHandler, whose continuous path it would slow.
+    [[gnu::noinline]] void PacedIdleTurn(bool& done);
 
     using TClock = std::chrono::steady_clock;
     // Counts a frame shown, and times it once timing has been asked for.
@@ -92,9 +148,15 @@ private:
     bool FTimingFrames = false;
     TClock::time_point FLastFrameAt {};
     double FSmoothedFrameSeconds = 0;
+
     HGLRC FRC = nullptr;
     HDC FDC = nullptr;
     TApplication* FApplication = nullptr;
+    std::string FInitGlError;
+    bool FCoreProfileContext = false;
+    std::optional<int> FSwapIntervalInEffect;
+    // A repaint or resize since the last frame drawn on demand.
+    bool FFrameRequested = false;
     // Points, while glDraw runs, at a flag the destructor sets, so a handler
     // that destroys the panel does not make IdleHandler touch it afterwards.
     bool* FDestroyedDuringDraw = nullptr;

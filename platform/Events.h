@@ -5,6 +5,7 @@
 #include "WindowSystem.h"
 
 #include <cstddef>
+#include <string>
 #include <utility>
 
 class TObject {
@@ -65,3 +66,14 @@ using TMouseMoveEvent = TMethodEvent<TObject*, TShiftState, int, int>;
 // pointer in the sender's client pixels, and Handled, preset false.
 using TMouseWheelEvent = TMethodEvent<TObject*, TShiftState, int, TPoint, bool&>;
 using TExceptionEvent = TMethodEvent<TObject*, const Exception&>;
+
+// A message of a GL debug context: the GL_DEBUG_SOURCE_*, GL_DEBUG_TYPE_*
+// and GL_DEBUG_SEVERITY_* values, the message's number and its text.
+struct TGlDebugMessage {
+    unsigned int Source = 0;
+    unsigned int Type = 0;
+    unsigned int Id = 0;
+    unsigned int Severity = 0;
+    std::string Text;
+};
+using TGlDebugMessageEvent = TMethodEvent<TObject*, const TGlDebugMessage&>;

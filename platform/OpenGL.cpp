@@ -1,6 +1,7 @@
 #include "OpenGL.h"
 
 #include <cfenv>
+#include <string_view>
 
 namespace {
 bool FloatingPointSetUp = false;
@@ -28,3 +29,20 @@ struct TGlStartup {
 }
 
 bool GlFloatingPointSetUp() { return FloatingPointSetUp; }
+
+bool ExtensionListed(const char* list, const char* name)
+{
+    if (!list || !name || !*name)
+        return false;
+    std::string_view extensions(list);
+    std::string_view wanted(name);
+    for (std::size_t start = 0; start < extensions.size();) {
+        std::size_t end = extensions.find(' ', start);
+        if (end == std::string_view::npos)
+            end = extensions.size();
+        if (extensions.substr(start, end - start) == wanted)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}

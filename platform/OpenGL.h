@@ -11,3 +11,7 @@ constexpr unsigned short GlStartupFpuControlWord = 0x133F;
 
 // Whether the start-up section has run (it always has by the time main runs).
 bool GlFloatingPointSetUp();
+
+// Whether a space-separated extensions list (GL, GLX or WGL) names the
+// extension: whole names only, so "GL_ARB_sync" is not found in "GL_ARB_sync2".
+bool ExtensionListed(const char* list, const char* name);

@@ -22,7 +22,7 @@ enum class TPropertyKind { Integer, Boolean, Enumeration, Set, String, Event, Ob
 
 // Which event type an event property or a published method has.
 // The kinds are numbered like the alternatives of TAnyMethod.
-enum class TEventKind { Notify, Key, Idle, Mouse, MouseMove, MouseWheel };
+enum class TEventKind { Notify, Key, Idle, Mouse, MouseMove, MouseWheel, GlDebugMessage };
 
 using TNotifyMethod = TNotifyEvent::TMethod;
 using TKeyMethod = TKeyEvent::TMethod;
@@ -30,8 +30,9 @@ using TIdleMethod = TIdleEvent::TMethod;
 using TMouseMethod = TMouseEvent::TMethod;
 using TMouseMoveMethod = TMouseMoveEvent::TMethod;
 using TMouseWheelMethod = TMouseWheelEvent::TMethod;
-using TAnyMethod
-    = std::variant<TNotifyMethod, TKeyMethod, TIdleMethod, TMouseMethod, TMouseMoveMethod, TMouseWheelMethod>;
+using TGlDebugMessageMethod = TGlDebugMessageEvent::TMethod;
+using TAnyMethod = std::variant<TNotifyMethod, TKeyMethod, TIdleMethod, TMouseMethod, TMouseMoveMethod,
+    TMouseWheelMethod, TGlDebugMessageMethod>;
 
 inline TEventKind EventKindOf(const TAnyMethod& method) { return static_cast<TEventKind>(method.index()); }
 

@@ -120,4 +120,95 @@ int wglDeleteContext(HGLRC context);
 HGLRC wglGetCurrentContext();
 HDC wglGetCurrentDC();
 
+// The calling thread's last error code, as the calls here leave it.
+std::uint32_t GetLastError();
+void SetLastError(std::uint32_t error);
+#ifndef ERROR_INVALID_DATA
+#define ERROR_INVALID_DATA 13
 #endif
+#ifndef ERROR_NOT_SUPPORTED
+#define ERROR_NOT_SUPPORTED 50
+#endif
+#ifndef ERROR_INVALID_PARAMETER
+#define ERROR_INVALID_PARAMETER 87
+#endif
+
+// A GL entry point (GL 1.2 and later, extensions), null when there is none
+// of that name. As on GLX, an entry point may be given for a function the
+// driver then lacks: check its version or extensions first.
+using PROC = void (*)();
+PROC wglGetProcAddress(const char* name);
+
+#endif
+
+// The WGL extensions the panel asks for, which windows.h does not declare
+// (wglext.h has them as entry-point types): a backend offers them as plain
+// functions, a Win32 one through the driver's wglGetProcAddress. The
+// constants are macros spelt and valued as in wglext.h, defined only when
+// nobody has defined them yet.
+
+// The WGL extensions the server and driver of dc offer, space-separated
+// (WGL_ARB_pixel_format, WGL_ARB_create_context, WGL_EXT_swap_control, ...);
+// valid until the next call. Empty for a device context that cannot be used.
+const char* wglGetExtensionsStringARB(HDC dc);
+
+// WGL_ARB_pixel_format, WGL_ARB_multisample and WGL_ARB_framebuffer_sRGB:
+// the attributes a descriptor has no field for (samples, sRGB).
+#ifndef WGL_DRAW_TO_WINDOW_ARB
+#define WGL_DRAW_TO_WINDOW_ARB 0x2001
+#define WGL_DRAW_TO_BITMAP_ARB 0x2002
+#define WGL_SUPPORT_OPENGL_ARB 0x2010
+#define WGL_DOUBLE_BUFFER_ARB 0x2011
+#define WGL_STEREO_ARB 0x2012
+#define WGL_PIXEL_TYPE_ARB 0x2013
+#define WGL_COLOR_BITS_ARB 0x2014
+#define WGL_ALPHA_BITS_ARB 0x201B
+#define WGL_ACCUM_BITS_ARB 0x201D
+#define WGL_DEPTH_BITS_ARB 0x2022
+#define WGL_STENCIL_BITS_ARB 0x2023
+#define WGL_AUX_BUFFERS_ARB 0x2024
+#define WGL_TYPE_RGBA_ARB 0x202B
+#define WGL_TYPE_COLORINDEX_ARB 0x202C
+#endif
+#ifndef WGL_SAMPLE_BUFFERS_ARB
+#define WGL_SAMPLE_BUFFERS_ARB 0x2041
+#define WGL_SAMPLES_ARB 0x2042
+#endif
+#ifndef WGL_FRAMEBUFFER_SRGB_CAPABLE_ARB
+#define WGL_FRAMEBUFFER_SRGB_CAPABLE_ARB 0x20A9
+#endif
+// Up to maxFormats indices of the formats that meet the zero-terminated
+// (attribute, value) list, best first: flags and pixel type exactly, at
+// least the samples asked for, sRGB where asked; the rest ranked as
+// ChoosePixelFormat ranks them. floatAttributes may be null. Zero, with
+// ERROR_INVALID_PARAMETER, for an attribute it does not know.
+int wglChoosePixelFormatARB(HDC dc, const int* intAttributes, const float* floatAttributes, unsigned int maxFormats,
+    int* formats, unsigned int* formatCount);
+
+// WGL_ARB_create_context and WGL_ARB_create_context_profile.
+#ifndef WGL_CONTEXT_MAJOR_VERSION_ARB
+#define WGL_CONTEXT_MAJOR_VERSION_ARB 0x2091
+#define WGL_CONTEXT_MINOR_VERSION_ARB 0x2092
+#define WGL_CONTEXT_FLAGS_ARB 0x2094
+#define WGL_CONTEXT_DEBUG_BIT_ARB 0x0001
+#define WGL_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB 0x0002
+#define ERROR_INVALID_VERSION_ARB 0x2095
+#endif
+#ifndef WGL_CONTEXT_PROFILE_MASK_ARB
+#define WGL_CONTEXT_PROFILE_MASK_ARB 0x9126
+#define WGL_CONTEXT_CORE_PROFILE_BIT_ARB 0x00000001
+#define WGL_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB 0x00000002
+#define ERROR_INVALID_PROFILE_ARB 0x2096
+#endif
+// A context of the version, profile and flags the zero-terminated list asks
+// for. Null when the driver cannot make one, with GetLastError
+// ERROR_INVALID_VERSION_ARB or ERROR_INVALID_PROFILE_ARB saying why
+// (ERROR_NOT_SUPPORTED where the server has no such extension).
+HGLRC wglCreateContextAttribsARB(HDC dc, HGLRC shareContext, const int* attributes);
+
+// WGL_EXT_swap_control (with WGL_EXT_swap_control_tear, negative intervals:
+// adaptive), on the current context's window. Only where the extensions
+// string lists it: elsewhere zero with ERROR_NOT_SUPPORTED, and 0. A
+// negative interval without the tear extension is zero with ERROR_INVALID_DATA.
+int wglSwapIntervalEXT(int interval);
+int wglGetSwapIntervalEXT();

@@ -245,6 +245,10 @@ public:
     virtual void SetCapture(HWND window) = 0;
     virtual void ReleaseCapture() = 0;
     virtual HWND GetCapture() const = 0;
+    // Whether the window can be seen at all: it and every window it sits in
+    // shown and mapped on the screen, and its top-level window not iconified.
+    // Being covered by other windows does not count. Cheap: no round trip.
+    virtual bool WindowViewable(HWND window) = 0;
 
     // Drawing, on a window during its WindowPaint (or at any time).
     virtual void FillRect(HWND window, const TRect& rect, TRgb color) = 0;

@@ -116,3 +116,79 @@ int SwapBuffers(HDC dc)
     glXSwapBuffers(dc->XDisplay, dc->Drawable);
     return 1;
 }
+
+namespace {
+// Reads a WGL_ARB_pixel_format attribute list into the descriptor and needs
+// the GLX chooser ranks by; false for an attribute it does not know.
+bool ReadFormatAttributes(const int* attributes, PIXELFORMATDESCRIPTOR& request, TGlxFormatNeeds& needs)
+{
+    request = PIXELFORMATDESCRIPTOR {};
+    request.nSize = sizeof(PIXELFORMATDESCRIPTOR);
+    request.nVersion = 1;
+    request.iPixelType = PFD_TYPE_RGBA;
+    bool sampleBuffers = false;
+    int samples = 0;
+    auto flag = [&request](int value, std::uint32_t bit) {
+        if (value)
+            request.dwFlags |= bit;
+    };
+    for (const int* a = attributes; a && a[0] != 0; a += 2) {
+        int value = a[1];
+        switch (a[0]) {
+        case WGL_DRAW_TO_WINDOW_ARB: flag(value, PFD_DRAW_TO_WINDOW); break;
+        case WGL_DRAW_TO_BITMAP_ARB: flag(value, PFD_DRAW_TO_BITMAP); break;
+        case WGL_SUPPORT_OPENGL_ARB: flag(value, PFD_SUPPORT_OPENGL); break;
+        case WGL_DOUBLE_BUFFER_ARB: flag(value, PFD_DOUBLEBUFFER); break;
+        case WGL_STEREO_ARB: flag(value, PFD_STEREO); break;
+        case WGL_PIXEL_TYPE_ARB:
+            if (value != WGL_TYPE_RGBA_ARB && value != WGL_TYPE_COLORINDEX_ARB)
+                return false;
+            request.iPixelType = value == WGL_TYPE_RGBA_ARB ? PFD_TYPE_RGBA : PFD_TYPE_COLORINDEX;
+            break;
+        case WGL_COLOR_BITS_ARB: request.cColorBits = static_cast<std::uint8_t>(std::clamp(value, 0, 255)); break;
+        case WGL_ALPHA_BITS_ARB: request.cAlphaBits = static_cast<std::uint8_t>(std::clamp(value, 0, 255)); break;
+        case WGL_ACCUM_BITS_ARB: request.cAccumBits = static_cast<std::uint8_t>(std::clamp(value, 0, 255)); break;
+        case WGL_DEPTH_BITS_ARB: request.cDepthBits = static_cast<std::uint8_t>(std::clamp(value, 0, 255)); break;
+        case WGL_STENCIL_BITS_ARB: request.cStencilBits = static_cast<std::uint8_t>(std::clamp(value, 0, 255)); break;
+        case WGL_AUX_BUFFERS_ARB: request.cAuxBuffers = static_cast<std::uint8_t>(std::clamp(value, 0, 255)); break;
+        case WGL_SAMPLE_BUFFERS_ARB: sampleBuffers = value != 0; break;
+        case WGL_SAMPLES_ARB: samples = std::max(0, value); break;
+        case WGL_FRAMEBUFFER_SRGB_CAPABLE_ARB: needs.Srgb = value != 0; break;
+        default: return false;
+        }
+    }
+    needs.MinSamples = sampleBuffers ? std::max(1, samples) : 0;
+    return true;
+}
+}
+
+int wglChoosePixelFormatARB(HDC dc, const int* intAttributes, const float* floatAttributes, unsigned int maxFormats,
+    int* formats, unsigned int* formatCount)
+{
+    (void)floatAttributes; // none of the float attributes is ranked here
+    if (!formatCount || (maxFormats > 0 && !formats)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    *formatCount = 0;
+    PIXELFORMATDESCRIPTOR request {};
+    TGlxFormatNeeds needs;
+    if (!Usable(dc) || !ReadFormatAttributes(intAttributes, request, needs)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    // Every format described: slower than ChoosePixelFormat's way, and only
+    // taken for what a descriptor cannot ask.
+    std::vector<TGlxPixelFormat> all;
+    int count = GlxPixelFormatCount(dc->XDisplay, X11Screen());
+    all.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (int i = 1; i <= count; ++i) {
+        const TGlxPixelFormat* format = GlxPixelFormat(dc->XDisplay, X11Screen(), i);
+        all.push_back(format ? *format : TGlxPixelFormat {});
+    }
+    std::vector<int> matching = GlxMatchingPixelFormats(all, request, needs, WindowVisual(*dc->Window));
+    unsigned int given = std::min<unsigned int>(maxFormats, static_cast<unsigned int>(matching.size()));
+    std::copy_n(matching.begin(), given, formats);
+    *formatCount = given;
+    return 1;
+}

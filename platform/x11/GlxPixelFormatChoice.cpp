@@ -1,7 +1,9 @@
 #include "GlxPixelFormatChoice.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 // Lower is better; compared field by field, the first difference decides.
@@ -9,7 +11,8 @@ using TFormatCost = std::array<int, 11>;
 
 int Shortfall(int have, int want) { return want > have ? want - have : 0; }
 
-TFormatCost CostOf(const TGlxPixelFormat& format, const PIXELFORMATDESCRIPTOR& request, VisualID preferredVisual)
+TFormatCost CostOf(const TGlxPixelFormat& format, const PIXELFORMATDESCRIPTOR& request, int wantedSamples,
+    VisualID preferredVisual)
 {
     const PIXELFORMATDESCRIPTOR& d = format.Description;
     // Stereo is not required, but a format that has it exactly when it was asked for comes first.
@@ -23,7 +26,7 @@ TFormatCost CostOf(const TGlxPixelFormat& format, const PIXELFORMATDESCRIPTOR& r
         std::abs(d.cStencilBits - request.cStencilBits),
         std::abs(d.cAccumBits - request.cAccumBits),
         std::abs(d.cAuxBuffers - request.cAuxBuffers),
-        format.Samples,
+        format.Samples - wantedSamples,
         // Keeping the window's visual spares replacing its X window.
         format.Visual == preferredVisual ? 0 : 1,
         format.VisualClass == GLX_TRUE_COLOR ? 0 : 1,
@@ -56,11 +59,30 @@ int GlxClosestPixelFormat(const std::vector<TGlxPixelFormat>& formats, const PIX
     for (std::size_t i = 0; i < formats.size(); ++i) {
         if (!Qualifies(formats[i], request))
             continue;
-        TFormatCost cost = CostOf(formats[i], request, preferredVisual);
+        TFormatCost cost = CostOf(formats[i], request, 0, preferredVisual);
         if (best == 0 || cost < bestCost) {
             best = static_cast<int>(i) + 1;
             bestCost = cost;
         }
     }
     return best;
+}
+
+std::vector<int> GlxMatchingPixelFormats(const std::vector<TGlxPixelFormat>& formats,
+    const PIXELFORMATDESCRIPTOR& request, const TGlxFormatNeeds& needs, VisualID preferredVisual)
+{
+    std::vector<std::pair<TFormatCost, int>> ranked;
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        const TGlxPixelFormat& format = formats[i];
+        if (!Qualifies(format, request) || format.Samples < needs.MinSamples || (needs.Srgb && !format.Srgb))
+            continue;
+        ranked.emplace_back(CostOf(format, request, needs.MinSamples, preferredVisual), static_cast<int>(i) + 1);
+    }
+    // Stable, so equal formats keep the server's order, as ChoosePixelFormat's first best does.
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<int> indices;
+    indices.reserve(ranked.size());
+    for (const auto& entry : ranked)
+        indices.push_back(entry.second);
+    return indices;
 }

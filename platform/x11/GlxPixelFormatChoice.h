@@ -15,6 +15,7 @@ struct TGlxPixelFormat {
     int VisualClass = 0;
     int Level = 0;
     int Samples = 0;
+    bool Srgb = false;
     bool Slow = false;
     PIXELFORMATDESCRIPTOR Description {};
 };
@@ -32,3 +33,15 @@ int GlxDepthCost(int depthBits, const PIXELFORMATDESCRIPTOR& request);
 
 int GlxClosestPixelFormat(const std::vector<TGlxPixelFormat>& formats, const PIXELFORMATDESCRIPTOR& request,
     VisualID preferredVisual);
+
+// What a WGL_ARB_pixel_format request asks beyond the descriptor's fields.
+struct TGlxFormatNeeds {
+    int MinSamples = 0;
+    bool Srgb = false;
+};
+
+// The 1-based indices of every format that qualifies as above and meets the
+// needs (at least that many samples, sRGB where asked), best first: ranked
+// as above, except that the samples come closest to those asked for.
+std::vector<int> GlxMatchingPixelFormats(const std::vector<TGlxPixelFormat>& formats,
+    const PIXELFORMATDESCRIPTOR& request, const TGlxFormatNeeds& needs, VisualID preferredVisual);

@@ -2,6 +2,7 @@
 
 #include "GlxDisplayWatch.h"
 #include "GlxSurface.h"
+#include "OpenGL.h"
 
 #include <algorithm>
 #include <array>
@@ -55,6 +56,7 @@ TGlxPixelFormat DescribeConfig(Display* display, GLXFBConfig config, const TVisu
     format.VisualClass = ConfigAttribute(display, config, GLX_X_VISUAL_TYPE);
     format.Level = ConfigAttribute(display, config, GLX_LEVEL);
     format.Samples = ConfigAttribute(display, config, GLX_SAMPLES);
+    format.Srgb = ConfigAttribute(display, config, GLX_FRAMEBUFFER_SRGB_CAPABLE_ARB) != 0;
     int caveat = ConfigAttribute(display, config, GLX_CONFIG_CAVEAT);
     format.Slow = caveat == GLX_SLOW_CONFIG || caveat == GLX_NON_CONFORMANT_CONFIG;
 
@@ -302,4 +304,9 @@ int GlxChoosePixelFormat(Display* display, int screen, const PIXELFORMATDESCRIPT
         formats.push_back(Described(cache, i));
     int closest = GlxClosestPixelFormat(formats, request, preferredVisual);
     return closest == 0 ? 0 : static_cast<int>(candidates[static_cast<std::size_t>(closest) - 1]) + 1;
+}
+
+bool GlxHasExtension(Display* display, int screen, const char* name)
+{
+    return ExtensionListed(glXQueryExtensionsString(display, screen), name);
 }

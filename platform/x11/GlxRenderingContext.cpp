@@ -3,6 +3,9 @@
 
 #include "GlxSurface.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace {
 TRenderingContext* CurrentContext = nullptr;
 TDeviceContext* CurrentDeviceContext = nullptr;
@@ -42,18 +45,27 @@ void GlxReleaseCurrent()
         UnbindOn(CurrentContext->XDisplay);
 }
 
-HGLRC wglCreateContext(HDC dc)
+namespace {
+bool CanCreateContextOn(HDC dc)
 {
-    if (!dc || dc->Dead || dc->PixelFormat == 0 || !WindowSystemConnected() || dc->XDisplay != X11Display())
-        return nullptr;
+    return dc && !dc->Dead && dc->PixelFormat != 0 && WindowSystemConnected() && dc->XDisplay == X11Display();
+}
+
+std::uint8_t PixelTypeOf(HDC dc)
+{
     const TGlxPixelFormat* format = GlxPixelFormat(dc->XDisplay, X11Screen(), dc->PixelFormat);
-    if (!format)
-        return nullptr;
-    std::uint8_t pixelType = format->Description.iPixelType;
-    int renderType = pixelType == PFD_TYPE_RGBA ? GLX_RGBA_TYPE : GLX_COLOR_INDEX_TYPE;
+    return format ? format->Description.iPixelType : PFD_TYPE_RGBA;
+}
+
+// Runs create inside an error trap; a context the server refused afterwards
+// is destroyed again. Gives the record, or null with the trapped error code.
+template <class Create>
+HGLRC WrapNewContext(HDC dc, std::uint8_t pixelType, Create create, int& errorCode)
+{
     X11BeginErrorTrap();
-    GLXContext context = CreateGlxContext(dc->XDisplay, dc->Config, renderType);
-    if (X11EndErrorTrap() != 0 && context) {
+    GLXContext context = create();
+    errorCode = X11EndErrorTrap();
+    if (errorCode != 0 && context) {
         X11BeginErrorTrap();
         glXDestroyContext(dc->XDisplay, context);
         X11EndErrorTrap();
@@ -66,6 +78,87 @@ HGLRC wglCreateContext(HDC dc)
     rc->XDisplay = dc->XDisplay;
     rc->Context = context;
     rc->PixelType = pixelType;
+    return rc;
+}
+
+// The GLX list for a WGL_ARB_create_context one: the names and bits are the
+// same numbers; false for an attribute it does not know.
+bool TranslateContextAttributes(const int* attributes, int renderType, std::vector<int>& glx)
+{
+    for (const int* a = attributes; a && a[0] != 0; a += 2) {
+        switch (a[0]) {
+        case WGL_CONTEXT_MAJOR_VERSION_ARB:
+        case WGL_CONTEXT_MINOR_VERSION_ARB:
+        case WGL_CONTEXT_FLAGS_ARB:
+        case WGL_CONTEXT_PROFILE_MASK_ARB:
+            glx.push_back(a[0]);
+            glx.push_back(a[1]);
+            break;
+        default:
+            return false;
+        }
+    }
+    glx.push_back(GLX_RENDER_TYPE);
+    glx.push_back(renderType);
+    glx.push_back(None);
+    return true;
+}
+
+// GLX_ARB_create_context_profile's error for a profile the driver lacks
+// (GLXBadProfileARB of the protocol headers).
+constexpr int GlxBadProfileError = 13;
+
+std::uint32_t ContextErrorOf(Display* display, int errorCode)
+{
+    int errorBase = 0;
+    int eventBase = 0;
+    if (errorCode != 0 && glXQueryExtension(display, &errorBase, &eventBase) && errorCode == errorBase + GlxBadProfileError)
+        return ERROR_INVALID_PROFILE_ARB;
+    return ERROR_INVALID_VERSION_ARB;
+}
+}
+
+HGLRC wglCreateContext(HDC dc)
+{
+    if (!CanCreateContextOn(dc))
+        return nullptr;
+    std::uint8_t pixelType = PixelTypeOf(dc);
+    int renderType = pixelType == PFD_TYPE_RGBA ? GLX_RGBA_TYPE : GLX_COLOR_INDEX_TYPE;
+    int errorCode = 0;
+    return WrapNewContext(
+        dc, pixelType, [&] { return CreateGlxContext(dc->XDisplay, dc->Config, renderType); }, errorCode);
+}
+
+HGLRC wglCreateContextAttribsARB(HDC dc, HGLRC shareContext, const int* attributes)
+{
+    if (!CanCreateContextOn(dc) || (shareContext && shareContext->XDisplay != dc->XDisplay)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (!GlxHasExtension(dc->XDisplay, X11Screen(), "GLX_ARB_create_context")) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return nullptr;
+    }
+    std::uint8_t pixelType = PixelTypeOf(dc);
+    std::vector<int> glxAttributes;
+    if (!TranslateContextAttributes(
+            attributes, pixelType == PFD_TYPE_RGBA ? GLX_RGBA_TYPE : GLX_COLOR_INDEX_TYPE, glxAttributes)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto create = reinterpret_cast<PFNGLXCREATECONTEXTATTRIBSARBPROC>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCreateContextAttribsARB")));
+    if (!create) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return nullptr;
+    }
+    GLXContext share = shareContext ? shareContext->Context : nullptr;
+    int errorCode = 0;
+    HGLRC rc = WrapNewContext(
+        dc, pixelType, [&] { return create(dc->XDisplay, dc->Config, share, True, glxAttributes.data()); },
+        errorCode);
+    if (!rc)
+        SetLastError(ContextErrorOf(dc->XDisplay, errorCode));
     return rc;
 }
 

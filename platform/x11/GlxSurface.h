@@ -39,6 +39,10 @@ const TGlxPixelFormat* GlxPixelFormat(Display* display, int screen, int format);
 // over all of them), or 0.
 int GlxChoosePixelFormat(Display* display, int screen, const PIXELFORMATDESCRIPTOR& request, VisualID preferredVisual);
 
+// Whether the GLX extensions string of the display (what both the server and
+// the client library offer) names the extension.
+bool GlxHasExtension(Display* display, int screen, const char* name);
+
 // The context made current by wglMakeCurrent, if any (the GLX side's view of it is not asked).
 TRenderingContext* GlxCurrentContext();
 TDeviceContext* GlxCurrentDeviceContext();

@@ -103,11 +103,11 @@ TX11WindowSystem::TX11WindowSystem(Display* display, std::string displayName, in
     FPixelsPerInch = dpi > 0 ? dpi : 96;
 
     char names[][24] = { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME", "_NET_WM_ICON", "_NET_FRAME_EXTENTS",
-        "UTF8_STRING" };
-    char* pointers[] = { names[0], names[1], names[2], names[3], names[4], names[5] };
-    Atom atoms[6] = {};
-    XInternAtoms(display, pointers, 6, False, atoms);
-    FAtoms = TX11Atoms { atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5] };
+        "UTF8_STRING", "WM_STATE" };
+    char* pointers[] = { names[0], names[1], names[2], names[3], names[4], names[5], names[6] };
+    Atom atoms[7] = {};
+    XInternAtoms(display, pointers, 7, False, atoms);
+    FAtoms = TX11Atoms { atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6] };
     FNumLockMask = X11NumLockMaskOf(display);
 }
 

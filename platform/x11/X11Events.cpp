@@ -31,6 +31,10 @@ void TX11WindowSystem::DispatchNextEvent()
         window = FindWindow(event.xconfigure.window);
     else if (event.type == ReparentNotify)
         window = FindWindow(event.xreparent.window);
+    else if (event.type == MapNotify)
+        window = FindWindow(event.xmap.window);
+    else if (event.type == UnmapNotify)
+        window = FindWindow(event.xunmap.window);
     else if (event.type == DestroyNotify)
         window = FindWindow(event.xdestroywindow.window);
     if (window && event.type == DestroyNotify) {
@@ -50,6 +54,12 @@ void TX11WindowSystem::DispatchNextEvent()
     case ConfigureNotify:
         DispatchConfigure(*window, event.xconfigure);
         break;
+    case MapNotify:
+        window->ServerMapped = true;
+        break;
+    case UnmapNotify:
+        window->ServerMapped = false;
+        break;
     case ReparentNotify:
         if (window->TopLevel)
             window->Reparented = event.xreparent.parent != RootWindow(FDisplay, FScreen);
@@ -57,6 +67,8 @@ void TX11WindowSystem::DispatchNextEvent()
     case PropertyNotify:
         if (window->TopLevel && event.xproperty.atom == FAtoms.NetFrameExtents)
             ReadFrameExtents(*window);
+        else if (window->TopLevel && event.xproperty.atom == FAtoms.WmState)
+            ReadWmState(*window);
         break;
     case ClientMessage:
         if (event.xclient.message_type == FAtoms.WmProtocols && event.xclient.format == 32

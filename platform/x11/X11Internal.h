@@ -31,7 +31,9 @@ struct TBackendWindow {
     int Depth = 0;
     Colormap XColormap = 0; // one of our own when the visual is not the screen's default
     bool TopLevel = false;
-    bool Mapped = false;
+    bool Mapped = false;       // shown by the program
+    bool ServerMapped = false; // mapped, as the last MapNotify or UnmapNotify said
+    bool Iconic = false;       // a top-level window the window manager has iconified (WM_STATE)
     int Left = 0;
     int Top = 0;
     int Width = 1;

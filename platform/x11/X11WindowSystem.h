@@ -20,6 +20,7 @@ struct TX11Atoms {
     Atom NetWmIcon = 0;
     Atom NetFrameExtents = 0;
     Atom Utf8String = 0;
+    Atom WmState = 0;
 };
 
 class TX11WindowSystem final : public TWindowSystem {
@@ -43,6 +44,7 @@ public:
     void SetCapture(HWND window) override;
     void ReleaseCapture() override;
     HWND GetCapture() const override { return FCapture; }
+    bool WindowViewable(HWND window) override;
 
     void FillRect(HWND window, const TRect& rect, TRgb color) override;
     void DrawLine(HWND window, int x1, int y1, int x2, int y2, TRgb color, int width, bool dashed) override;
@@ -70,7 +72,10 @@ private:
     void SetTopLevelProperties(TBackendWindow& window, const TWindowParams& params);
     void SetPositionHints(TBackendWindow& window);
     void ApplyClientGeometry(TBackendWindow& window);
+    // A property of 32-bit items of the given type; empty when absent or of another type.
+    std::vector<long> ReadLongProperty(const TBackendWindow& window, Atom property, Atom type, long maxCount);
     void ReadFrameExtents(TBackendWindow& window);
+    void ReadWmState(TBackendWindow& window);
     void DropRecord(TBackendWindow* window);
     TBackendWindow* MainTopLevelWindow() const;
 

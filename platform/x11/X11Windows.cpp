@@ -177,35 +177,61 @@ void TX11WindowSystem::SetWindowBounds(HWND window, int left, int top, int width
     ApplyClientGeometry(*window);
 }
 
-void TX11WindowSystem::ReadFrameExtents(TBackendWindow& window)
+std::vector<long> TX11WindowSystem::ReadLongProperty(const TBackendWindow& window, Atom property, Atom type,
+    long maxCount)
 {
-    Atom type = 0;
+    Atom actualType = 0;
     int format = 0;
     unsigned long count = 0;
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
     X11BeginErrorTrap();
-    int status = XGetWindowProperty(FDisplay, window.XWindow, FAtoms.NetFrameExtents, 0, 4, False, XA_CARDINAL, &type,
-        &format, &count, &remaining, &data);
+    int status = XGetWindowProperty(FDisplay, window.XWindow, property, 0, maxCount, False, type, &actualType, &format,
+        &count, &remaining, &data);
     X11EndErrorTrap();
-    if (status != Success || !data)
-        return;
-    // Xlib hands 32-bit items over as longs. Any program may set the
-    // property: a frame side beyond the largest X window is no frame a window
-    // manager made, and the whole property is ignored rather than trusted.
-    const long* extents = reinterpret_cast<const long*>(data);
-    bool plausible = type == XA_CARDINAL && format == 32 && count == 4;
-    for (unsigned long i = 0; plausible && i < 4; ++i)
-        plausible = extents[i] >= 0 && extents[i] <= MaxX11WindowSize;
-    if (plausible) {
-        window.FrameLeft = static_cast<int>(extents[0]);
-        window.FrameRight = static_cast<int>(extents[1]);
-        window.FrameTop = static_cast<int>(extents[2]);
-        window.FrameBottom = static_cast<int>(extents[3]);
-        // The outer size stays what the program asked for; the client gives way to the frame.
-        ApplyClientGeometry(window);
+    std::vector<long> values;
+    // Xlib hands 32-bit items over as longs.
+    if (status == Success && data && actualType == type && format == 32) {
+        const long* longs = reinterpret_cast<const long*>(data);
+        values.assign(longs, longs + count);
     }
-    XFree(data);
+    if (data)
+        XFree(data);
+    return values;
+}
+
+void TX11WindowSystem::ReadFrameExtents(TBackendWindow& window)
+{
+    std::vector<long> extents = ReadLongProperty(window, FAtoms.NetFrameExtents, XA_CARDINAL, 4);
+    // Any program may set the property: a frame side beyond the largest X
+    // window is no frame a window manager made, and the whole property is
+    // ignored rather than trusted.
+    bool plausible = extents.size() == 4;
+    for (std::size_t i = 0; plausible && i < 4; ++i)
+        plausible = extents[i] >= 0 && extents[i] <= MaxX11WindowSize;
+    if (!plausible)
+        return;
+    window.FrameLeft = static_cast<int>(extents[0]);
+    window.FrameRight = static_cast<int>(extents[1]);
+    window.FrameTop = static_cast<int>(extents[2]);
+    window.FrameBottom = static_cast<int>(extents[3]);
+    // The outer size stays what the program asked for; the client gives way to the frame.
+    ApplyClientGeometry(window);
+}
+
+void TX11WindowSystem::ReadWmState(TBackendWindow& window)
+{
+    // No WM_STATE (withdrawn, or no window manager) is not iconic.
+    std::vector<long> state = ReadLongProperty(window, FAtoms.WmState, FAtoms.WmState, 2);
+    window.Iconic = !state.empty() && state[0] == IconicState;
+}
+
+bool TX11WindowSystem::WindowViewable(HWND window)
+{
+    for (const TBackendWindow* w = window; w; w = w->Parent)
+        if (!w->Mapped || !w->ServerMapped || w->Iconic)
+            return false;
+    return window != nullptr;
 }
 
 void TX11WindowSystem::ShowWindow(HWND window, bool visible)

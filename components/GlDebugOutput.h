@@ -1,0 +1,17 @@
+// The messages of a GL debug context, delivered to a panel's
+// OnGlDebugMessage as they happen, or to standard error.
+#pragma once
+
+#include "Events.h"
+
+#include <string>
+
+class TOpenGlBasePanel;
+
+// Routes the current context's debug messages to panel, synchronously (on
+// the GL thread, inside the call that caused them). False where the driver
+// has no debug output.
+bool RouteGlDebugMessages(TOpenGlBasePanel* panel);
+
+// The line standard error gets for a message of the panel named panelName.
+std::string GlDebugMessageLine(const std::string& panelName, const TGlDebugMessage& message);

@@ -1,0 +1,102 @@
+#include "GlRequests.h"
+
+#include "OpenGL.h"
+#include "SysUtils.h"
+
+#include <algorithm>
+
+namespace {
+std::uint8_t ByteOf(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
+}
+
+PIXELFORMATDESCRIPTOR PixelFormatDescriptor(const TGlBufferRequest& request)
+{
+    PIXELFORMATDESCRIPTOR descriptor {};
+    descriptor.nSize = sizeof(PIXELFORMATDESCRIPTOR);
+    descriptor.nVersion = 1;
+    descriptor.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    descriptor.iPixelType = PFD_TYPE_RGBA;
+    descriptor.cColorBits = 32;
+    descriptor.cDepthBits = ByteOf(request.DepthBits);
+    descriptor.cStencilBits = ByteOf(request.StencilBits);
+    return descriptor;
+}
+
+std::vector<int> PixelFormatAttributes(const TGlBufferRequest& request)
+{
+    std::vector<int> attributes {
+        WGL_DRAW_TO_WINDOW_ARB, 1,
+        WGL_SUPPORT_OPENGL_ARB, 1,
+        WGL_DOUBLE_BUFFER_ARB, 1,
+        WGL_PIXEL_TYPE_ARB, WGL_TYPE_RGBA_ARB,
+        WGL_COLOR_BITS_ARB, 32,
+        WGL_DEPTH_BITS_ARB, ByteOf(request.DepthBits),
+        WGL_STENCIL_BITS_ARB, ByteOf(request.StencilBits),
+    };
+    if (request.Samples > 0)
+        attributes.insert(attributes.end(), { WGL_SAMPLE_BUFFERS_ARB, 1, WGL_SAMPLES_ARB, request.Samples });
+    if (request.Srgb)
+        attributes.insert(attributes.end(), { WGL_FRAMEBUFFER_SRGB_CAPABLE_ARB, 1 });
+    attributes.push_back(0);
+    return attributes;
+}
+
+std::string NoPixelFormatMessage(const TGlBufferRequest& request)
+{
+    std::string wanted = Format("%d depth bits, %d stencil bits", request.DepthBits, request.StencilBits);
+    if (request.Samples > 0)
+        wanted += Format(", %d samples", request.Samples);
+    if (request.Srgb)
+        wanted += ", sRGB";
+    return "No pixel format of this display offers a double-buffered RGBA window with " + wanted;
+}
+
+std::vector<int> ContextAttributes(const TGlContextRequest& request)
+{
+    std::vector<int> attributes;
+    if (request.MajorVersion != 0 || request.MinorVersion != 0)
+        attributes.insert(attributes.end(), { WGL_CONTEXT_MAJOR_VERSION_ARB, request.MajorVersion,
+            WGL_CONTEXT_MINOR_VERSION_ARB, request.MinorVersion });
+    // The profile is named either way: left out, the driver would choose core.
+    attributes.insert(attributes.end(), { WGL_CONTEXT_PROFILE_MASK_ARB,
+        request.CoreProfile ? WGL_CONTEXT_CORE_PROFILE_BIT_ARB : WGL_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB });
+    if (request.Debug)
+        attributes.insert(attributes.end(), { WGL_CONTEXT_FLAGS_ARB, WGL_CONTEXT_DEBUG_BIT_ARB });
+    attributes.push_back(0);
+    return attributes;
+}
+
+std::string NoContextMessage(const TGlContextRequest& request, std::uint32_t error)
+{
+    std::string what = request.MajorVersion != 0 || request.MinorVersion != 0
+        ? Format("an OpenGL %d.%d", request.MajorVersion, request.MinorVersion)
+        : std::string("an OpenGL");
+    what += request.CoreProfile ? " core-profile" : " compatibility-profile";
+    if (request.Debug)
+        what += " debug";
+    std::string reason;
+    switch (error) {
+    case ERROR_INVALID_VERSION_ARB:
+        reason = "it does not offer that version";
+        break;
+    case ERROR_INVALID_PROFILE_ARB:
+        reason = "it does not offer that profile";
+        break;
+    case ERROR_NOT_SUPPORTED:
+        reason = "it cannot be asked for a version or profile";
+        break;
+    default:
+        reason = Format("error %u", static_cast<unsigned>(error));
+        break;
+    }
+    return "The GL driver cannot create " + what + " context: " + reason;
+}
+
+bool CurrentContextIsCoreProfile()
+{
+    GLint mask = 0;
+    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &mask);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return (mask & GL_CONTEXT_CORE_PROFILE_BIT) != 0;
+}

@@ -1,0 +1,10 @@
+// The thread's last error code of the Win32-shaped calls.
+#include "WinApi.h"
+
+namespace {
+thread_local std::uint32_t LastError = 0;
+}
+
+std::uint32_t GetLastError() { return LastError; }
+
+void SetLastError(std::uint32_t error) { LastError = error; }
