@@ -274,6 +274,86 @@ TEST(LayoutTest, MouseEventsBindAndWriteBackAsTheyWereRead)
     EXPECT_EQ(WriteLayout(*form), text);
 }
 
+TEST(LayoutTest, GlPanelOptionsAreReadAndWrittenBack)
+{
+    const std::string text = "object Form1: TLayoutTestForm\n"
+                             "  Left = 0\n"
+                             "  Top = 0\n"
+                             "  Width = 320\n"
+                             "  Height = 240\n"
+                             "  Color = clBtnFace\n"
+                             "  Font.Charset = DEFAULT_CHARSET\n"
+                             "  Font.Color = clWindowText\n"
+                             "  Font.Height = -11\n"
+                             "  Font.Name = 'MS Sans Serif'\n"
+                             "  Font.Style = []\n"
+                             "  OldCreateOrder = False\n"
+                             "  PixelsPerInch = 96\n"
+                             "  TextHeight = 13\n"
+                             "  object OpenGlPanel1: TOpenGlPanel\n"
+                             "    Left = 0\n"
+                             "    Top = 0\n"
+                             "    Width = 100\n"
+                             "    Height = 80\n"
+                             "    Cursor = -1\n"
+                             "    BevelOuter = bvNone\n"
+                             "    TabOrder = 0\n"
+                             "    DepthBits = 16\n"
+                             "    StencilBits = 8\n"
+                             "    Samples = 4\n"
+                             "    sRGB = True\n"
+                             "    GlMajorVersion = 3\n"
+                             "    GlMinorVersion = 3\n"
+                             "    CoreProfile = True\n"
+                             "    DebugContext = True\n"
+                             "    OnGlDebugMessage = PanelGlDebugMessage\n"
+                             "    SwapInterval = -1\n"
+                             "    Continuous = False\n"
+                             "    PauseWhenHidden = True\n"
+                             "    WireFrame = False\n"
+                             "  end\n"
+                             "end\n";
+    auto form = ReadTestForm(text);
+    ASSERT_NE(form->OpenGlPanel1, nullptr);
+    const TOpenGlPanel& panel = *form->OpenGlPanel1;
+    EXPECT_EQ(panel.DepthBits, 16);
+    EXPECT_EQ(panel.StencilBits, 8);
+    EXPECT_EQ(panel.Samples, 4);
+    EXPECT_TRUE(panel.sRGB);
+    EXPECT_EQ(panel.GlMajorVersion, 3);
+    EXPECT_EQ(panel.GlMinorVersion, 3);
+    EXPECT_TRUE(panel.CoreProfile);
+    EXPECT_TRUE(panel.DebugContext);
+    EXPECT_EQ(panel.SwapInterval, -1);
+    EXPECT_FALSE(panel.Continuous);
+    EXPECT_TRUE(panel.PauseWhenHidden);
+    panel.OnGlDebugMessage(form->OpenGlPanel1, TGlDebugMessage { 0, 0, 0, 0, "reached" });
+    EXPECT_EQ(form->LastGlDebugText, "reached");
+    EXPECT_EQ(WriteLayout(*form), text);
+}
+
+TEST(LayoutTest, GlPanelOptionsOutOfRangeAreRefusedByName)
+{
+    struct TCase {
+        const char* Line;
+        const char* Property;
+    };
+    const TCase cases[] = {
+        { "DepthBits = 256", "DepthBits" },
+        { "Samples = -1", "Samples" },
+        { "GlMajorVersion = 100", "GlMajorVersion" },
+        { "SwapInterval = -3", "SwapInterval" },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Line);
+        std::string message = ReadError(std::string("object Form1: TLayoutTestForm\n"
+                                                     "  object OpenGlPanel1: TOpenGlPanel\n    ")
+            + c.Line + "\n  end\nend\n");
+        EXPECT_NE(message.find(std::string("OpenGlPanel1.") + c.Property), std::string::npos) << message;
+        EXPECT_NE(message.find("Line 3"), std::string::npos) << message;
+    }
+}
+
 TEST(LayoutTest, ValueNotationsAreRead)
 {
     auto form = ReadTestForm("OBJECT Form1: TLayoutTestForm\n"

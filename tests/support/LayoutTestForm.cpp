@@ -56,6 +56,12 @@ void TLayoutTestForm::PanelMouseWheel(TObject* sender, TShiftState, int wheelDel
     handled = true;
 }
 
+void TLayoutTestForm::PanelGlDebugMessage(TObject* sender, const TGlDebugMessage& message)
+{
+    LastSender = sender;
+    LastGlDebugText = message.Text;
+}
+
 void TLayoutTestForm::Hidden(TObject* sender) { LastSender = sender; }
 
 DEFINE_CLASS_INFO(TLayoutTestForm, TForm,
@@ -69,6 +75,7 @@ DEFINE_CLASS_INFO(TLayoutTestForm, TForm,
         PublishedMethod("PanelMouseUp", &TLayoutTestForm::PanelMouseUp),
         PublishedMethod("PanelMouseMove", &TLayoutTestForm::PanelMouseMove),
         PublishedMethod("PanelMouseWheel", &TLayoutTestForm::PanelMouseWheel),
+        PublishedMethod("PanelGlDebugMessage", &TLayoutTestForm::PanelGlDebugMessage),
     },
     .Fields = {
         PublishedField("OpenGlPanel1", &TLayoutTestForm::OpenGlPanel1),

@@ -27,6 +27,7 @@ public:
     void PanelMouseUp(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
     void PanelMouseMove(TObject* sender, TShiftState shift, int x, int y);
     void PanelMouseWheel(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled);
+    void PanelGlDebugMessage(TObject* sender, const TGlDebugMessage& message);
     // Not published: a layout cannot name it.
     void Hidden(TObject* sender);
 
@@ -38,6 +39,7 @@ public:
     std::uint16_t LastKey = 0;
     // The mouse handlers note "Handler x,y" (the wheel "PanelMouseWheel delta").
     std::vector<std::string> MouseCalls;
+    std::string LastGlDebugText;
 
     DECLARE_CLASS_INFO();
 

@@ -1,0 +1,455 @@
+// What a GL panel asks of the driver beyond its defaults, read back from the
+// real Mesa context under Xvfb: buffers (depth, stencil, samples, sRGB), the
+// context's version, profile and debug output, and the swap interval. At
+// their defaults nothing changes: the format, context and state of today.
+#include <gtest/gtest.h>
+
+#include "GlState.h"
+#include "LoopSupport.h"
+#include "XInspect.h"
+#include "XvfbServer.h"
+
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "OpenGL.h"
+#include "OpenGlPanel.h"
+#include "WinApi.h"
+
+#include <GL/glx.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+// Pixels read back from the screen must be this program's own.
+auto* const Server = ::testing::AddGlobalTestEnvironment(new TXvfbEnvironment());
+
+constexpr int LoopLimitMs = 5000;
+
+class TDebugProbe : public TObject {
+public:
+    std::vector<TGlDebugMessage> Messages;
+    TObject* LastSender = nullptr;
+    void Received(TObject* sender, const TGlDebugMessage& message)
+    {
+        LastSender = sender;
+        Messages.push_back(message);
+    }
+};
+
+class GlPanelOptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(TXvfbEnvironment::DisplayName().empty()) << "no X server of the test's own";
+        ASSERT_TRUE(DisplayAvailable());
+        Form = new TForm(Application);
+        Form->SetBounds(40, 40, 460, 320);
+        Form->SetCaption("GlPanelOptionsTest");
+        Form->Show();
+        Application->ProcessMessages();
+    }
+
+    void TearDown() override
+    {
+        delete Form;
+        Application->OnIdle = nullptr;
+    }
+
+    // A shown panel set up by configure, then InitGl; its context is current.
+    TOpenGlPanel* InitialisedPanel(const std::function<void(TOpenGlPanel&)>& configure, int width = 200,
+        int height = 150)
+    {
+        auto* panel = new TOpenGlPanel(Form);
+        panel->SetName("OptionsPanel" + std::to_string(++PanelCount));
+        panel->SetBounds(10, 10, width, height);
+        panel->SetParent(Form);
+        configure(*panel);
+        RunLoopFor(20);
+        panel->InitGl();
+        return panel;
+    }
+
+    TForm* Form = nullptr;
+    int PanelCount = 0;
+};
+
+void DrainGlErrors()
+{
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
+PIXELFORMATDESCRIPTOR TodaysRequest()
+{
+    PIXELFORMATDESCRIPTOR request {};
+    request.nSize = sizeof request;
+    request.nVersion = 1;
+    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    request.iPixelType = PFD_TYPE_RGBA;
+    request.cColorBits = 32;
+    return request;
+}
+
+TEST_F(GlPanelOptionsTest, NewPanelLeavesEveryOptionAtTodaysBehaviour)
+{
+    TOpenGlPanel panel(nullptr);
+    EXPECT_EQ(panel.DepthBits, 0);
+    EXPECT_EQ(panel.StencilBits, 0);
+    EXPECT_EQ(panel.Samples, 0);
+    EXPECT_FALSE(panel.sRGB);
+    EXPECT_EQ(panel.GlMajorVersion, 0);
+    EXPECT_EQ(panel.GlMinorVersion, 0);
+    EXPECT_FALSE(panel.CoreProfile);
+    EXPECT_FALSE(panel.DebugContext);
+    EXPECT_FALSE(panel.OnGlDebugMessage);
+    EXPECT_EQ(panel.SwapInterval, SwapIntervalDriverDefault);
+    EXPECT_TRUE(panel.Continuous);
+    EXPECT_FALSE(panel.PauseWhenHidden);
+}
+
+TEST_F(GlPanelOptionsTest, DefaultsGiveTodaysFormatAndALegacyContext)
+{
+    // Asked of a plain panel's window, which still has the visual the GL panel's had.
+    auto* plain = new TPanel(Form);
+    plain->SetBounds(220, 10, 50, 50);
+    plain->SetParent(Form);
+    HDC plainDc = GetDC(plain->Handle());
+    PIXELFORMATDESCRIPTOR request = TodaysRequest();
+    int todaysFormat = ChoosePixelFormat(plainDc, &request);
+    ASSERT_GT(todaysFormat, 0);
+
+    TOpenGlPanel* panel = InitialisedPanel([](TOpenGlPanel&) {});
+    ASSERT_NE(panel->RenderingContext(), nullptr);
+    EXPECT_EQ(GetPixelFormat(panel->DeviceContext()), todaysFormat);
+    EXPECT_EQ(panel->InitGlError(), "");
+    EXPECT_FALSE(panel->CoreProfileContext());
+    EXPECT_FALSE(panel->SwapIntervalInEffect().has_value()) << "the driver's swap interval must be left alone";
+    EXPECT_EQ(GlInteger(GL_CONTEXT_FLAGS) & GL_CONTEXT_FLAG_DEBUG_BIT, 0);
+    EXPECT_EQ(GlInteger(GL_SAMPLES), 0);
+    EXPECT_EQ(GlInteger(GL_SHADE_MODEL), GL_SMOOTH);
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    ReleaseDC(plain->Handle(), plainDc);
+}
+
+TEST_F(GlPanelOptionsTest, DepthAndStencilBitsReachTheFramebuffer)
+{
+    struct TCase {
+        int DepthBits;
+        int StencilBits;
+        GLint ExpectedDepth; // 0: any depth buffer at all
+        GLint ExpectedStencil;
+    };
+    const TCase cases[] = {
+        { 0, 8, 0, 8 },
+        { 16, 0, 16, 0 },
+        { 24, 8, 24, 8 },
+        { 32, 0, 32, 0 },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.DepthBits) + " depth, " + std::to_string(c.StencilBits) + " stencil bits");
+        TOpenGlPanel* panel = InitialisedPanel([&](TOpenGlPanel& p) {
+            p.DepthBits = c.DepthBits;
+            p.StencilBits = c.StencilBits;
+        });
+        ASSERT_NE(panel->RenderingContext(), nullptr) << panel->InitGlError();
+        if (c.ExpectedDepth == 0)
+            EXPECT_GT(GlInteger(GL_DEPTH_BITS), 0);
+        else
+            EXPECT_EQ(GlInteger(GL_DEPTH_BITS), c.ExpectedDepth);
+        EXPECT_EQ(GlInteger(GL_STENCIL_BITS), c.ExpectedStencil);
+        PIXELFORMATDESCRIPTOR format {};
+        ASSERT_GT(DescribePixelFormat(panel->DeviceContext(), GetPixelFormat(panel->DeviceContext()), sizeof format,
+                      &format),
+            0);
+        EXPECT_EQ(format.cStencilBits, c.ExpectedStencil);
+        delete panel;
+    }
+}
+
+// Draws a white triangle whose hypotenuse is a diagonal across the panel and
+// reads the panel back from the screen: how many pixels are neither black
+// nor white, i.e. partly covered.
+int PartlyCoveredPixels(TOpenGlPanel& panel)
+{
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glColor3f(1, 1, 1);
+    glBegin(GL_TRIANGLES);
+    glVertex2f(-1.0f, -1.0f);
+    glVertex2f(1.0f, -1.0f);
+    glVertex2f(-1.0f, 0.8f);
+    glEnd();
+    SwapBuffers(panel.DeviceContext());
+    glFinish();
+    TWindowPixels pixels = ReadWindowPixels(XWindowOf(panel.Handle()));
+    int partly = 0;
+    for (std::uint32_t rgb : pixels.Rgb)
+        partly += rgb != 0x000000 && rgb != 0xFFFFFF;
+    return partly;
+}
+
+TEST_F(GlPanelOptionsTest, SamplesGiveAMultisampledFramebufferThatSmoothsADiagonal)
+{
+    struct TCase {
+        int Samples;
+        GLint ExpectedSamples;
+        bool Smoothed;
+    };
+    for (TCase c : { TCase { 0, 0, false }, TCase { 4, 4, true } }) {
+        SCOPED_TRACE(std::to_string(c.Samples) + " samples");
+        TOpenGlPanel* panel = InitialisedPanel([&](TOpenGlPanel& p) { p.Samples = c.Samples; });
+        ASSERT_NE(panel->RenderingContext(), nullptr) << panel->InitGlError();
+        EXPECT_EQ(GlInteger(GL_SAMPLES), c.ExpectedSamples);
+        EXPECT_EQ(GlInteger(GL_SAMPLE_BUFFERS), c.ExpectedSamples > 0 ? 1 : 0);
+        EXPECT_GT(GlInteger(GL_DEPTH_BITS), 0) << "the chooser must still give a depth buffer";
+        int partly = PartlyCoveredPixels(*panel);
+        if (c.Smoothed)
+            // The diagonal crosses about 200 columns: most of them have an edge pixel.
+            EXPECT_GT(partly, 100) << "no smoothed pixels along the diagonal";
+        else
+            EXPECT_EQ(partly, 0) << "an aliased edge has only black and white pixels";
+        delete panel;
+    }
+}
+
+TEST_F(GlPanelOptionsTest, SrgbGivesAnSrgbCapableFramebuffer)
+{
+    TOpenGlPanel* panel = InitialisedPanel([](TOpenGlPanel& p) { p.sRGB = true; });
+    ASSERT_NE(panel->RenderingContext(), nullptr) << panel->InitGlError();
+    EXPECT_EQ(GlInteger(GL_FRAMEBUFFER_SRGB_CAPABLE_EXT), GL_TRUE);
+    EXPECT_GT(GlInteger(GL_DEPTH_BITS), 0);
+    EXPECT_EQ(panel->InitGlError(), "");
+}
+
+TEST_F(GlPanelOptionsTest, SamplesNoFormatHasGiveNoContextAndSayWhy)
+{
+    TOpenGlPanel* panel = InitialisedPanel([](TOpenGlPanel& p) { p.Samples = 64; });
+    EXPECT_EQ(panel->RenderingContext(), nullptr);
+    EXPECT_EQ(GetPixelFormat(panel->DeviceContext()), 0);
+    EXPECT_EQ(panel->InitGlError(),
+        "No pixel format of this display offers a double-buffered RGBA window with 0 depth bits, 0 stencil bits, "
+        "64 samples");
+}
+
+TEST_F(GlPanelOptionsTest, ContextVersionAndProfileAreWhatWasAskedFor)
+{
+    struct TCase {
+        const char* Name;
+        int Major;
+        int Minor;
+        bool Core;
+        GLint ProfileBit;
+    };
+    const TCase cases[] = {
+        { "3.3 core", 3, 3, true, GL_CONTEXT_CORE_PROFILE_BIT },
+        { "4.5 core", 4, 5, true, GL_CONTEXT_CORE_PROFILE_BIT },
+        { "4.5 compatibility", 4, 5, false, GL_CONTEXT_COMPATIBILITY_PROFILE_BIT },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TOpenGlPanel* panel = InitialisedPanel([&](TOpenGlPanel& p) {
+            p.GlMajorVersion = c.Major;
+            p.GlMinorVersion = c.Minor;
+            p.CoreProfile = c.Core;
+        });
+        ASSERT_NE(panel->RenderingContext(), nullptr) << panel->InitGlError();
+        EXPECT_EQ(panel->InitGlError(), "");
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "after InitGl";
+        GLint major = GlInteger(GL_MAJOR_VERSION);
+        GLint minor = GlInteger(GL_MINOR_VERSION);
+        EXPECT_TRUE(major > c.Major || (major == c.Major && minor >= c.Minor)) << major << "." << minor;
+        EXPECT_EQ(GlInteger(GL_CONTEXT_PROFILE_MASK), c.ProfileBit);
+        EXPECT_EQ(panel->CoreProfileContext(), c.Core);
+        // What core has, set as the defaults set it.
+        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+        EXPECT_EQ(GlInteger(GL_DEPTH_FUNC), GL_LESS);
+        EXPECT_EQ(GlInteger(GL_BLEND_SRC), GL_SRC_ALPHA);
+        EXPECT_EQ(GlInteger(GL_BLEND_DST), GL_ONE);
+        EXPECT_EQ(GlClearColor(), (std::array<GLfloat, 4> { 0, 0, 0, 0 }));
+        if (!c.Core) {
+            EXPECT_EQ(GlInteger(GL_SHADE_MODEL), GL_SMOOTH);
+            EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+        }
+        DrainGlErrors();
+
+        panel->SetBounds(10, 10, 240, 120);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "after Resize";
+        EXPECT_EQ(GlViewport(), (std::array<GLint, 4> { 0, 0, 240, 120 }));
+        TGlMatrix expected = PerspectiveMatrix(45.0, 240.0 / 120.0, 1.0, 500.0);
+        TGlMatrix4 offered = panel->ProjectionMatrix();
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(offered[i], expected[i], 1e-6 * (1.0 + std::fabs(expected[i]))) << "element " << i;
+        if (!c.Core) {
+            TGlMatrix projection = GlMatrix(GL_PROJECTION_MATRIX);
+            for (int i = 0; i < 16; ++i)
+                EXPECT_NEAR(projection[i], offered[i], 1e-6 * (1.0 + std::fabs(expected[i]))) << "element " << i;
+        }
+        delete panel;
+    }
+}
+
+TEST_F(GlPanelOptionsTest, WireFrameInACoreContextSetsBothFaces)
+{
+    TOpenGlPanel* panel = InitialisedPanel([](TOpenGlPanel& p) {
+        p.GlMajorVersion = 3;
+        p.GlMinorVersion = 3;
+        p.CoreProfile = true;
+    });
+    ASSERT_TRUE(panel->CoreProfileContext()) << panel->InitGlError();
+    struct TStep {
+        bool WireFrame;
+        GLint Mode;
+    };
+    for (TStep step : { TStep { true, GL_LINE }, TStep { false, GL_FILL }, TStep { true, GL_LINE } }) {
+        SCOPED_TRACE(step.WireFrame ? "WireFrame true" : "WireFrame false");
+        panel->WireFrame = step.WireFrame;
+        DrainGlErrors();
+        panel->Invalidate();
+        // The repaint's polygon mode lands in the panel's context, current since InitGl.
+        ASSERT_TRUE(RunLoopUntil([&] { return GlPolygonModes()[0] == step.Mode; }, LoopLimitMs));
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+TEST_F(GlPanelOptionsTest, AVersionTheDriverLacksGivesNoContextAndAMessage)
+{
+    struct TCase {
+        int Major;
+        int Minor;
+        bool Core;
+        const char* Message;
+    };
+    const TCase cases[] = {
+        { 9, 9, true, "The GL driver cannot create an OpenGL 9.9 core-profile context: it does not offer that version" },
+        { 4, 9, false,
+            "The GL driver cannot create an OpenGL 4.9 compatibility-profile context: it does not offer that version" },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Message);
+        TOpenGlPanel* panel = InitialisedPanel([&](TOpenGlPanel& p) {
+            p.GlMajorVersion = c.Major;
+            p.GlMinorVersion = c.Minor;
+            p.CoreProfile = c.Core;
+        });
+        EXPECT_EQ(panel->RenderingContext(), nullptr);
+        EXPECT_EQ(wglGetCurrentContext(), nullptr) << "as after a failed wglCreateContext, nothing is current";
+        EXPECT_GT(GetPixelFormat(panel->DeviceContext()), 0) << "the format was fine";
+        EXPECT_EQ(panel->InitGlError(), c.Message);
+        EXPECT_NO_THROW(RunLoopFor(50)) << "frames without a context change nothing";
+        delete panel;
+    }
+}
+
+// Standard error while the function runs, as text.
+std::string StandardErrorOf(const std::function<void()>& run)
+{
+    std::fflush(stderr);
+    char name[] = "/tmp/glpanel-stderr-XXXXXX";
+    int file = mkstemp(name);
+    EXPECT_GE(file, 0);
+    int saved = dup(2);
+    dup2(file, 2);
+    run();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    close(file);
+    std::ifstream in(name);
+    std::stringstream text;
+    text << in.rdbuf();
+    unlink(name);
+    return text.str();
+}
+
+TEST_F(GlPanelOptionsTest, DebugContextMessagesReachTheEventOrStandardError)
+{
+    TDebugProbe probe;
+    TOpenGlPanel* panel = InitialisedPanel([&](TOpenGlPanel& p) {
+        p.DebugContext = true;
+        p.OnGlDebugMessage = TGlDebugMessageEvent(&probe, &TDebugProbe::Received);
+    });
+    ASSERT_NE(panel->RenderingContext(), nullptr) << panel->InitGlError();
+    EXPECT_NE(GlInteger(GL_CONTEXT_FLAGS) & GL_CONTEXT_FLAG_DEBUG_BIT, 0);
+    EXPECT_TRUE(probe.Messages.empty()) << "InitGl itself raised a GL error: " << probe.Messages.front().Text;
+
+    glEnable(0x1234); // no such capability
+    ASSERT_EQ(probe.Messages.size(), 1u) << "the message must arrive inside the call that caused it";
+    EXPECT_EQ(probe.LastSender, panel);
+    EXPECT_EQ(probe.Messages[0].Type, static_cast<unsigned>(GL_DEBUG_TYPE_ERROR));
+    EXPECT_EQ(probe.Messages[0].Source, static_cast<unsigned>(GL_DEBUG_SOURCE_API));
+    EXPECT_NE(probe.Messages[0].Text.find("GL_INVALID_ENUM"), std::string::npos) << probe.Messages[0].Text;
+    DrainGlErrors();
+
+    panel->OnGlDebugMessage = nullptr;
+    std::string written = StandardErrorOf([] { glEnable(0x1234); });
+    DrainGlErrors();
+    EXPECT_EQ(written.rfind(panel->Name() + ": GL error (high severity, message ", 0), 0u) << written;
+    EXPECT_NE(written.find("GL_INVALID_ENUM"), std::string::npos) << written;
+    EXPECT_EQ(probe.Messages.size(), 1u);
+}
+
+TEST_F(GlPanelOptionsTest, WithoutADebugContextNoMessageIsRouted)
+{
+    TDebugProbe probe;
+    TOpenGlPanel* panel = InitialisedPanel(
+        [&](TOpenGlPanel& p) { p.OnGlDebugMessage = TGlDebugMessageEvent(&probe, &TDebugProbe::Received); });
+    ASSERT_NE(panel->RenderingContext(), nullptr);
+    std::string written = StandardErrorOf([] { glEnable(0x1234); });
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_ENUM)) << "the error itself is still raised";
+    EXPECT_TRUE(probe.Messages.empty());
+    EXPECT_EQ(written, "");
+}
+
+TEST_F(GlPanelOptionsTest, SwapIntervalIsSetOnlyWhereTheServerOffersSwapControl)
+{
+    Display* inspection = InspectionDisplay();
+    const char* glx = glXQueryExtensionsString(inspection, DefaultScreen(inspection));
+    bool serverHasSwapControl
+        = ExtensionListed(glx, "GLX_EXT_swap_control") || ExtensionListed(glx, "GLX_MESA_swap_control");
+    bool serverHasTear = ExtensionListed(glx, "GLX_EXT_swap_control_tear");
+    RecordProperty("SwapControl", serverHasSwapControl ? "offered" : "not offered");
+
+    for (int interval : { 0, 1, -1 }) {
+        SCOPED_TRACE("SwapInterval " + std::to_string(interval));
+        int frames = 0;
+        struct TCounter : TObject {
+            int* Count;
+            explicit TCounter(int* count) : Count(count) {}
+            void Draw(TObject*) { ++*Count; }
+        } counter(&frames);
+        TOpenGlPanel* panel = InitialisedPanel([&](TOpenGlPanel& p) {
+            p.SwapInterval = interval;
+            p.glDraw = TNotifyEvent(&counter, &TCounter::Draw);
+        });
+        ASSERT_NE(panel->RenderingContext(), nullptr);
+        EXPECT_EQ(ExtensionListed(wglGetExtensionsStringARB(panel->DeviceContext()), "WGL_EXT_swap_control"),
+            serverHasSwapControl);
+        if (serverHasSwapControl && (interval >= 0 || serverHasTear)) {
+            ASSERT_TRUE(panel->SwapIntervalInEffect().has_value());
+            EXPECT_EQ(*panel->SwapIntervalInEffect(), interval);
+        } else if (!serverHasSwapControl) {
+            EXPECT_FALSE(panel->SwapIntervalInEffect().has_value());
+            SetLastError(0);
+            EXPECT_FALSE(wglSwapIntervalEXT(interval));
+            EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
+            EXPECT_EQ(wglGetSwapIntervalEXT(), 0);
+        }
+        EXPECT_TRUE(RunLoopUntil([&] { return frames >= 3; }, LoopLimitMs)) << "frames stopped";
+        delete panel;
+    }
+}
+}
