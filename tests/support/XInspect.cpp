@@ -262,6 +262,19 @@ void SendCloseRequest(Window window, Display* display)
     XSync(display, False);
 }
 
+void SetIconicAsAWindowManagerWould(Window window, bool iconic, bool keepMapped)
+{
+    Display* display = InspectionDisplay();
+    Atom wmState = XInternAtom(display, "WM_STATE", False);
+    long state[2] = { iconic ? IconicState : NormalState, 0 };
+    XChangeProperty(display, window, wmState, wmState, 32, PropModeReplace, reinterpret_cast<unsigned char*>(state), 2);
+    if (iconic && !keepMapped)
+        XUnmapWindow(display, window);
+    else if (!iconic)
+        XMapWindow(display, window);
+    XSync(display, False);
+}
+
 void SendKey(Window window, unsigned long keysym, unsigned int modifiers)
 {
     SendKeyCode(window, XKeysymToKeycode(InspectionDisplay(), keysym), modifiers);

@@ -78,6 +78,10 @@ std::vector<Window> ChildWindows(Window window, Display* display = InspectionDis
 // Sends what a window manager sends when the user closes a window
 // (WM_DELETE_WINDOW).
 void SendCloseRequest(Window window, Display* display = InspectionDisplay());
+// Does to a top-level window what a window manager does when the user
+// iconifies it (WM_STATE IconicState, the window unmapped unless keepMapped,
+// as some window managers leave it) or restores it (NormalState, mapped).
+void SetIconicAsAWindowManagerWould(Window window, bool iconic, bool keepMapped = false);
 // Sends a key press and release for keysym to window, as synthetic events.
 void SendKey(Window window, unsigned long keysym, unsigned int modifiers = 0);
 // The same for a raw keycode, whatever the inspection connection thinks it means.
