@@ -7,6 +7,12 @@
 
 namespace {
 std::uint8_t ByteOf(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
+
+void Add(std::vector<int>& attributes, int name, int value)
+{
+    attributes.push_back(name);
+    attributes.push_back(value);
+}
 }
 
 PIXELFORMATDESCRIPTOR PixelFormatDescriptor(const TGlBufferRequest& request)
@@ -33,10 +39,12 @@ std::vector<int> PixelFormatAttributes(const TGlBufferRequest& request)
         WGL_DEPTH_BITS_ARB, ByteOf(request.DepthBits),
         WGL_STENCIL_BITS_ARB, ByteOf(request.StencilBits),
     };
-    if (request.Samples > 0)
-        attributes.insert(attributes.end(), { WGL_SAMPLE_BUFFERS_ARB, 1, WGL_SAMPLES_ARB, request.Samples });
+    if (request.Samples > 0) {
+        Add(attributes, WGL_SAMPLE_BUFFERS_ARB, 1);
+        Add(attributes, WGL_SAMPLES_ARB, request.Samples);
+    }
     if (request.Srgb)
-        attributes.insert(attributes.end(), { WGL_FRAMEBUFFER_SRGB_CAPABLE_ARB, 1 });
+        Add(attributes, WGL_FRAMEBUFFER_SRGB_CAPABLE_ARB, 1);
     attributes.push_back(0);
     return attributes;
 }
@@ -54,14 +62,15 @@ std::string NoPixelFormatMessage(const TGlBufferRequest& request)
 std::vector<int> ContextAttributes(const TGlContextRequest& request)
 {
     std::vector<int> attributes;
-    if (request.MajorVersion != 0 || request.MinorVersion != 0)
-        attributes.insert(attributes.end(), { WGL_CONTEXT_MAJOR_VERSION_ARB, request.MajorVersion,
-            WGL_CONTEXT_MINOR_VERSION_ARB, request.MinorVersion });
+    if (request.MajorVersion != 0 || request.MinorVersion != 0) {
+        Add(attributes, WGL_CONTEXT_MAJOR_VERSION_ARB, request.MajorVersion);
+        Add(attributes, WGL_CONTEXT_MINOR_VERSION_ARB, request.MinorVersion);
+    }
     // The profile is named either way: left out, the driver would choose core.
-    attributes.insert(attributes.end(), { WGL_CONTEXT_PROFILE_MASK_ARB,
-        request.CoreProfile ? WGL_CONTEXT_CORE_PROFILE_BIT_ARB : WGL_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB });
+    Add(attributes, WGL_CONTEXT_PROFILE_MASK_ARB,
+        request.CoreProfile ? WGL_CONTEXT_CORE_PROFILE_BIT_ARB : WGL_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB);
     if (request.Debug)
-        attributes.insert(attributes.end(), { WGL_CONTEXT_FLAGS_ARB, WGL_CONTEXT_DEBUG_BIT_ARB });
+        Add(attributes, WGL_CONTEXT_FLAGS_ARB, WGL_CONTEXT_DEBUG_BIT_ARB);
     attributes.push_back(0);
     return attributes;
 }
