@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <vector>
 
-unsigned long TX11WindowSystem::ColormapPixelOf(const TBackendWindow& window, TRgb color) const
+unsigned long TX11WindowSystem::ColormapPixelOf(Colormap colormap, const Visual* visual, TRgb color) const
 {
-    Colormap colormap = window.XColormap ? window.XColormap : DefaultColormap(FDisplay, FScreen);
+    if (!colormap)
+        colormap = DefaultColormap(FDisplay, FScreen);
     auto key = std::make_pair(colormap, color);
     auto known = FColormapPixels.find(key);
     if (known != FColormapPixels.end())
@@ -20,7 +21,7 @@ unsigned long TX11WindowSystem::ColormapPixelOf(const TBackendWindow& window, TR
     X11BeginErrorTrap();
     Status allocated = XAllocColor(FDisplay, colormap, &wanted);
     X11EndErrorTrap();
-    unsigned long pixel = allocated ? wanted.pixel : ClosestCellOf(colormap, window.XVisual->map_entries, wanted);
+    unsigned long pixel = allocated ? wanted.pixel : ClosestCellOf(colormap, visual->map_entries, wanted);
     FColormapPixels.emplace(key, pixel);
     return pixel;
 }

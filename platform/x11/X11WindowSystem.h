@@ -23,6 +23,12 @@ struct TX11Atoms {
     Atom WmState = 0;
 };
 
+// An X window with the colormap made for it (0 where it uses the screen's).
+struct TX11Window {
+    Window XWindow = 0;
+    Colormap XColormap = 0;
+};
+
 class TX11WindowSystem final : public TWindowSystem {
 public:
     TX11WindowSystem(Display* display, std::string displayName, int wakeReadFd, int wakeWriteFd);
@@ -66,6 +72,7 @@ public:
     TBackendWindow* FindWindow(Window xwindow) const;
     // The pixel value of a colour in the window's visual.
     unsigned long PixelOf(const TBackendWindow& window, TRgb color) const;
+    unsigned long PixelIn(const Visual* visual, int depth, Colormap colormap, TRgb color) const;
     bool ReplaceWindow(TBackendWindow* window, const XVisualInfo& visual);
 
 private:
@@ -76,6 +83,16 @@ private:
     std::vector<long> ReadLongProperty(const TBackendWindow& window, Atom property, Atom type, long maxCount);
     void ReadFrameExtents(TBackendWindow& window);
     void ReadWmState(TBackendWindow& window);
+    // The X window for a record's place, client size, background and events, in
+    // the given visual; a visual other than the screen's gets a colormap of its own.
+    TX11Window CreateXWindow(const TBackendWindow& record, Visual* visual, int depth);
+    void DiscardXWindow(const TX11Window& window);
+    // Maps a window, raising a top-level one.
+    void MapXWindow(TBackendWindow& window);
+    // The steps of ReplaceWindow.
+    void CopyProperties(Window from, Window to);
+    void MoveChildren(Window from, Window to);
+    void AdoptXWindow(TBackendWindow& window, const TX11Window& replacement, const XVisualInfo& visual);
     void DropRecord(TBackendWindow* window);
     TBackendWindow* MainTopLevelWindow() const;
 
@@ -87,7 +104,8 @@ private:
     void DispatchButton(TBackendWindow& window, const XButtonEvent& event);
     void DispatchMotion(TBackendWindow& window, XMotionEvent event);
 
-    unsigned long ColormapPixelOf(const TBackendWindow& window, TRgb color) const;
+    // On a screen without true colour: the colormap's cell for the colour (0: the screen's default colormap).
+    unsigned long ColormapPixelOf(Colormap colormap, const Visual* visual, TRgb color) const;
     unsigned long ClosestCellOf(Colormap colormap, int cells, const XColor& wanted) const;
 
     GC GcFor(TBackendWindow& window);

@@ -30,19 +30,10 @@ std::string ProgramName()
 {
     return program_invocation_short_name ? program_invocation_short_name : "glpanel";
 }
-}
 
-TBackendWindow* TX11WindowSystem::FindWindow(Window xwindow) const
+// The pixel value of a colour in a true-colour visual of the given depth.
+unsigned long TrueColorPixel(const Visual* visual, int depth, TRgb color)
 {
-    auto it = FWindows.find(xwindow);
-    return it == FWindows.end() ? nullptr : it->second.get();
-}
-
-unsigned long TX11WindowSystem::PixelOf(const TBackendWindow& window, TRgb color) const
-{
-    const Visual* visual = window.XVisual;
-    if (visual->c_class != TrueColor && visual->c_class != DirectColor)
-        return ColormapPixelOf(window, color);
     auto place = [](unsigned long mask, std::uint32_t value8) -> unsigned long {
         if (mask == 0)
             return 0;
@@ -55,9 +46,28 @@ unsigned long TX11WindowSystem::PixelOf(const TBackendWindow& window, TRgb color
     unsigned long pixel = place(visual->red_mask, (color >> 16) & 0xFF) | place(visual->green_mask, (color >> 8) & 0xFF)
         | place(visual->blue_mask, color & 0xFF);
     // A 32-bit visual carries alpha in the bits no colour uses: make it opaque.
-    if (window.Depth == 32)
+    if (depth == 32)
         pixel |= 0xFFFFFFFFul & ~(visual->red_mask | visual->green_mask | visual->blue_mask);
     return pixel;
+}
+}
+
+TBackendWindow* TX11WindowSystem::FindWindow(Window xwindow) const
+{
+    auto it = FWindows.find(xwindow);
+    return it == FWindows.end() ? nullptr : it->second.get();
+}
+
+unsigned long TX11WindowSystem::PixelOf(const TBackendWindow& window, TRgb color) const
+{
+    return PixelIn(window.XVisual, window.Depth, window.XColormap, color);
+}
+
+unsigned long TX11WindowSystem::PixelIn(const Visual* visual, int depth, Colormap colormap, TRgb color) const
+{
+    if (visual->c_class != TrueColor && visual->c_class != DirectColor)
+        return ColormapPixelOf(colormap, visual, color);
+    return TrueColorPixel(visual, depth, color);
 }
 
 HWND TX11WindowSystem::CreateBackendWindow(const TWindowParams& params, IWindowEventSink* sink)
@@ -71,47 +81,56 @@ HWND TX11WindowSystem::CreateBackendWindow(const TWindowParams& params, IWindowE
     record->Width = std::max(1, params.Width);
     record->Height = std::max(1, params.Height);
     record->Background = params.Background;
-
-    XSetWindowAttributes attributes {};
-    unsigned long valueMask = CWBackPixel | CWBorderPixel | CWEventMask;
-    Window parentWindow = RootWindow(FDisplay, FScreen);
-    if (record->TopLevel) {
-        record->XVisual = DefaultVisual(FDisplay, FScreen);
-        record->Depth = DefaultDepth(FDisplay, FScreen);
-        attributes.event_mask = TopLevelEventMask;
-    } else {
-        // A child shares its parent's visual; a parent with a visual of its
-        // own (a GL window) gives the child a colormap of its own too.
-        parentWindow = params.Parent->XWindow;
-        record->XVisual = params.Parent->XVisual;
-        record->Depth = params.Parent->Depth;
-        attributes.event_mask = ChildEventMask;
-        if (record->XVisual != DefaultVisual(FDisplay, FScreen)) {
-            record->XColormap = XCreateColormap(FDisplay, RootWindow(FDisplay, FScreen), record->XVisual, AllocNone);
-            attributes.colormap = record->XColormap;
-            valueMask |= CWColormap;
-        }
-    }
-    attributes.background_pixel = PixelOf(*record, record->Background);
-    attributes.border_pixel = 0;
+    // A child shares its parent's visual (a GL window's, say).
+    Visual* visual = record->TopLevel ? DefaultVisual(FDisplay, FScreen) : params.Parent->XVisual;
+    int depth = record->TopLevel ? DefaultDepth(FDisplay, FScreen) : params.Parent->Depth;
 
     X11BeginErrorTrap();
-    record->XWindow = XCreateWindow(FDisplay, parentWindow, X11Position(record->Left), X11Position(record->Top),
-        X11Size(record->TopLevel ? ClientWidth(*record) : record->Width),
-        X11Size(record->TopLevel ? ClientHeight(*record) : record->Height), 0, record->Depth, InputOutput,
-        record->XVisual, valueMask, &attributes);
-    if (record->TopLevel)
+    TX11Window made = CreateXWindow(*record, visual, depth);
+    record->XWindow = made.XWindow;
+    record->XVisual = visual;
+    record->Depth = depth;
+    record->XColormap = made.XColormap;
+    if (record->TopLevel && made.XWindow)
         SetTopLevelProperties(*record, params);
-    if (X11EndErrorTrap() != 0 || record->XWindow == 0) {
-        if (record->XWindow)
-            XDestroyWindow(FDisplay, record->XWindow);
-        if (record->XColormap)
-            XFreeColormap(FDisplay, record->XColormap);
+    if (X11EndErrorTrap() != 0 || made.XWindow == 0) {
+        DiscardXWindow(made);
         return nullptr;
     }
     TBackendWindow* window = record.get();
     FWindows.emplace(window->XWindow, std::move(record));
     return window;
+}
+
+TX11Window TX11WindowSystem::CreateXWindow(const TBackendWindow& record, Visual* visual, int depth)
+{
+    Window root = RootWindow(FDisplay, FScreen);
+    XSetWindowAttributes attributes {};
+    unsigned long valueMask = CWBackPixel | CWBorderPixel | CWEventMask;
+    TX11Window made;
+    if (visual != DefaultVisual(FDisplay, FScreen)) {
+        made.XColormap = XCreateColormap(FDisplay, root, visual, AllocNone);
+        attributes.colormap = made.XColormap;
+        valueMask |= CWColormap;
+    }
+    attributes.background_pixel = PixelIn(visual, depth, made.XColormap, record.Background);
+    attributes.border_pixel = 0;
+    attributes.event_mask = record.TopLevel ? TopLevelEventMask : ChildEventMask;
+    made.XWindow = XCreateWindow(FDisplay, record.Parent ? record.Parent->XWindow : root, X11Position(record.Left),
+        X11Position(record.Top), X11Size(ClientWidth(record)), X11Size(ClientHeight(record)), 0, depth, InputOutput,
+        visual, valueMask, &attributes);
+    return made;
+}
+
+void TX11WindowSystem::DiscardXWindow(const TX11Window& window)
+{
+    // The server may have refused either part already.
+    X11BeginErrorTrap();
+    if (window.XWindow)
+        XDestroyWindow(FDisplay, window.XWindow);
+    if (window.XColormap)
+        XFreeColormap(FDisplay, window.XColormap);
+    X11EndErrorTrap();
 }
 
 void TX11WindowSystem::SetTopLevelProperties(TBackendWindow& window, const TWindowParams& params)
@@ -158,10 +177,8 @@ void TX11WindowSystem::SetWindowTitle(HWND window, const std::string& title)
 
 void TX11WindowSystem::ApplyClientGeometry(TBackendWindow& window)
 {
-    int width = window.TopLevel ? ClientWidth(window) : window.Width;
-    int height = window.TopLevel ? ClientHeight(window) : window.Height;
-    XMoveResizeWindow(
-        FDisplay, window.XWindow, X11Position(window.Left), X11Position(window.Top), X11Size(width), X11Size(height));
+    XMoveResizeWindow(FDisplay, window.XWindow, X11Position(window.Left), X11Position(window.Top),
+        X11Size(ClientWidth(window)), X11Size(ClientHeight(window)));
 }
 
 void TX11WindowSystem::SetWindowBounds(HWND window, int left, int top, int width, int height)
@@ -239,12 +256,18 @@ void TX11WindowSystem::ShowWindow(HWND window, bool visible)
     if (!window)
         return;
     window->Mapped = visible;
-    if (!visible)
-        XUnmapWindow(FDisplay, window->XWindow);
-    else if (window->TopLevel)
-        XMapRaised(FDisplay, window->XWindow);
+    if (visible)
+        MapXWindow(*window);
     else
-        XMapWindow(FDisplay, window->XWindow);
+        XUnmapWindow(FDisplay, window->XWindow);
+}
+
+void TX11WindowSystem::MapXWindow(TBackendWindow& window)
+{
+    if (window.TopLevel)
+        XMapRaised(FDisplay, window.XWindow);
+    else
+        XMapWindow(FDisplay, window.XWindow);
 }
 
 void TX11WindowSystem::SetWindowBackground(HWND window, TRgb color)
@@ -260,9 +283,7 @@ TRect TX11WindowSystem::WindowClientRect(HWND window)
 {
     if (!window)
         return TRect {};
-    if (window->TopLevel)
-        return TRect { 0, 0, ClientWidth(*window), ClientHeight(*window) };
-    return TRect { 0, 0, window->Width, window->Height };
+    return TRect { 0, 0, ClientWidth(*window), ClientHeight(*window) };
 }
 
 void TX11WindowSystem::InvalidateWindow(HWND window)
@@ -318,113 +339,97 @@ bool TX11WindowSystem::ReplaceWindow(TBackendWindow* window, const XVisualInfo& 
 {
     if (!window || FindWindow(window->XWindow) != window)
         return false;
-    Window root = RootWindow(FDisplay, FScreen);
-    Window parentWindow = window->Parent ? window->Parent->XWindow : root;
-    Window old = window->XWindow;
-    Colormap colormap = 0;
-
     X11BeginErrorTrap();
-    XSetWindowAttributes attributes {};
-    unsigned long valueMask = CWBackPixel | CWBorderPixel | CWEventMask;
-    if (visual.visual != DefaultVisual(FDisplay, FScreen)) {
-        colormap = XCreateColormap(FDisplay, root, visual.visual, AllocNone);
-        attributes.colormap = colormap;
-        valueMask |= CWColormap;
-    }
-    TBackendWindow probe = *window;
-    probe.XVisual = visual.visual;
-    probe.Depth = visual.depth;
-    attributes.background_pixel = PixelOf(probe, window->Background);
-    attributes.border_pixel = 0;
-    attributes.event_mask = window->TopLevel ? TopLevelEventMask : ChildEventMask;
-    int width = window->TopLevel ? ClientWidth(*window) : window->Width;
-    int height = window->TopLevel ? ClientHeight(*window) : window->Height;
-    Window replacement = XCreateWindow(FDisplay, parentWindow, X11Position(window->Left), X11Position(window->Top),
-        X11Size(width), X11Size(height), 0, visual.depth, InputOutput, visual.visual, valueMask, &attributes);
-    if (X11EndErrorTrap() != 0 || replacement == 0) {
-        X11BeginErrorTrap();
-        if (replacement)
-            XDestroyWindow(FDisplay, replacement);
-        if (colormap)
-            XFreeColormap(FDisplay, colormap);
-        X11EndErrorTrap();
+    TX11Window replacement = CreateXWindow(*window, visual.visual, visual.depth);
+    if (X11EndErrorTrap() != 0 || replacement.XWindow == 0) {
+        DiscardXWindow(replacement);
         return false;
     }
 
     X11BeginErrorTrap();
-    // Every property goes along (title, class, protocols, hints, icon).
-    int propertyCount = 0;
-    if (Atom* properties = XListProperties(FDisplay, old, &propertyCount)) {
-        for (int i = 0; i < propertyCount; ++i) {
-            Atom type = 0;
-            int format = 0;
-            unsigned long count = 0;
-            unsigned long remaining = 0;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(FDisplay, old, properties[i], 0, 1 << 24, False, AnyPropertyType, &type, &format,
-                    &count, &remaining, &data)
-                    == Success
-                && data) {
-                XChangeProperty(FDisplay, replacement, properties[i], type, format, PropModeReplace, data,
-                    static_cast<int>(count));
-                XFree(data);
-            }
-        }
-        XFree(properties);
-    }
-    // The X children move across with their places and mapping.
-    Window queryRoot = 0;
-    Window queryParent = 0;
-    Window* xchildren = nullptr;
-    unsigned int childCount = 0;
-    if (XQueryTree(FDisplay, old, &queryRoot, &queryParent, &xchildren, &childCount)) {
-        for (unsigned int i = 0; i < childCount; ++i) {
-            int x = 0;
-            int y = 0;
-            if (TBackendWindow* child = FindWindow(xchildren[i])) {
-                x = X11Position(child->Left);
-                y = X11Position(child->Top);
-            } else {
-                Window r = 0;
-                unsigned int w = 0, h = 0, border = 0, depth = 0;
-                XGetGeometry(FDisplay, xchildren[i], &r, &x, &y, &w, &h, &border, &depth);
-            }
-            XReparentWindow(FDisplay, xchildren[i], replacement, x, y);
-        }
-        if (xchildren)
-            XFree(xchildren);
-    }
+    TX11Window old { window->XWindow, window->XColormap };
+    CopyProperties(old.XWindow, replacement.XWindow);
+    MoveChildren(old.XWindow, replacement.XWindow);
     // Take the old window's place in the stacking order, then let it go.
-    Window stack[] = { old, replacement };
+    Window stack[] = { old.XWindow, replacement.XWindow };
     XRestackWindows(FDisplay, stack, 2);
-    if (window->XftDrawable) {
-        XftDrawDestroy(static_cast<XftDraw*>(window->XftDrawable));
-        window->XftDrawable = nullptr;
-    }
-    auto node = FWindows.extract(old);
-    node.key() = replacement;
-    FWindows.insert(std::move(node));
-    Colormap oldColormap = window->XColormap;
-    window->XWindow = replacement;
-    window->XVisual = visual.visual;
-    window->Depth = visual.depth;
-    window->XColormap = colormap;
+    AdoptXWindow(*window, replacement, visual);
     if (window->CursorId != crDefault)
         SetWindowCursor(window, window->CursorId);
-    if (window->Mapped) {
-        if (window->TopLevel)
-            XMapRaised(FDisplay, replacement);
-        else
-            XMapWindow(FDisplay, replacement);
-    }
-    XDestroyWindow(FDisplay, old);
-    if (oldColormap)
-        XFreeColormap(FDisplay, oldColormap);
+    if (window->Mapped)
+        MapXWindow(*window);
     X11EndErrorTrap();
+    DiscardXWindow(old);
     // A grab ends with its window: the replacement takes it over.
     if (window == FCapture)
         SetCapture(window);
     return true;
+}
+
+void TX11WindowSystem::CopyProperties(Window from, Window to)
+{
+    // Every property goes along (title, class, protocols, hints, icon).
+    int propertyCount = 0;
+    Atom* properties = XListProperties(FDisplay, from, &propertyCount);
+    if (!properties)
+        return;
+    for (int i = 0; i < propertyCount; ++i) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(FDisplay, from, properties[i], 0, 1 << 24, False, AnyPropertyType, &type, &format,
+                &count, &remaining, &data)
+                == Success
+            && data) {
+            XChangeProperty(FDisplay, to, properties[i], type, format, PropModeReplace, data, static_cast<int>(count));
+            XFree(data);
+        }
+    }
+    XFree(properties);
+}
+
+void TX11WindowSystem::MoveChildren(Window from, Window to)
+{
+    // The X children keep their places and their mapping.
+    Window queryRoot = 0;
+    Window queryParent = 0;
+    Window* children = nullptr;
+    unsigned int childCount = 0;
+    if (!XQueryTree(FDisplay, from, &queryRoot, &queryParent, &children, &childCount))
+        return;
+    for (unsigned int i = 0; i < childCount; ++i) {
+        int x = 0;
+        int y = 0;
+        if (TBackendWindow* child = FindWindow(children[i])) {
+            x = X11Position(child->Left);
+            y = X11Position(child->Top);
+        } else {
+            Window r = 0;
+            unsigned int w = 0, h = 0, border = 0, depth = 0;
+            XGetGeometry(FDisplay, children[i], &r, &x, &y, &w, &h, &border, &depth);
+        }
+        XReparentWindow(FDisplay, children[i], to, x, y);
+    }
+    if (children)
+        XFree(children);
+}
+
+void TX11WindowSystem::AdoptXWindow(TBackendWindow& window, const TX11Window& replacement, const XVisualInfo& visual)
+{
+    // The Xft drawing object belongs to the old drawable; the next text makes a new one.
+    if (window.XftDrawable) {
+        XftDrawDestroy(static_cast<XftDraw*>(window.XftDrawable));
+        window.XftDrawable = nullptr;
+    }
+    auto node = FWindows.extract(window.XWindow);
+    node.key() = replacement.XWindow;
+    FWindows.insert(std::move(node));
+    window.XWindow = replacement.XWindow;
+    window.XColormap = replacement.XColormap;
+    window.XVisual = visual.visual;
+    window.Depth = visual.depth;
 }
 
 bool ReplaceX11Window(TBackendWindow* window, const XVisualInfo& visual)
