@@ -197,18 +197,9 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
-    if (FTitle.empty()) {
-        if (FILE* f = std::fopen("/proc/self/comm", "r")) {
-            char name[64] = {};
-            if (std::fgets(name, sizeof name, f)) {
-                FTitle = name;
-                while (!FTitle.empty() && (FTitle.back() == '\n' || FTitle.back() == '\r'))
-                    FTitle.pop_back();
-            }
-            std::fclose(f);
-        }
-    }
-    WindowSystem();
+    TWindowSystem& ws = WindowSystem();
+    if (FTitle.empty())
+        FTitle = ws.ProgramName();
 }
 
 void TApplication::HandleActiveException()

@@ -3,9 +3,12 @@
 
 #include "SysUtils.h"
 
+#include <string>
+
 #define WIDGET_LAYER_MESSAGES(X)                                                              \
     X(NoParentWindow, "Control '%s' has no parent window")                                   \
     X(CannotOpenDisplay, "Cannot open display '%s'")                                         \
+    X(UnknownWindowSystem, "Unknown window system '%s' in GLPANEL_WINDOW_SYSTEM (this build has %s)") \
     X(DisplayConnectionLost, "Lost the connection to the X server on display '%s'")          \
     X(WindowCreationFailed, "Cannot create a window for control '%s'")                       \
     X(DuplicateComponentName, "A component named %s already exists")                         \

@@ -1,7 +1,23 @@
 // The boundary between the portable widget classes and a window-system
-// backend. The portable code includes this header only; the X11 backend
-// (platform/x11) implements it, and the Win32 one (platform/win32) in the
-// Windows build.
+// backend. The portable code includes this header (and WinApi.h, the
+// WGL-shaped GL calls) and nothing of any backend; a backend includes these
+// and nothing of the widget classes above them. The platform's own backend
+// implements it (X11, platform/x11; Win32, platform/win32, in the Windows
+// build), and the null one beside it; WindowSystemSelection.cpp picks one
+// per connection.
+//
+// What every backend promises, whatever its platform:
+// - One thread: every call but Wake comes from the thread that runs the
+//   message loop, and a sink hears only from inside DispatchNextEvent (or a
+//   ShowMessageWindow that runs a loop of its own), never from inside any
+//   other call, so the portable code may change windows from a handler.
+// - Handles: a null HWND or font is ignored by every call (WindowClientRect
+//   gives an empty rectangle); no sink hears of a window after DestroyWindow.
+// - Failure is a return value, never the end of the process:
+//   CreateBackendWindow gives nullptr when the system refuses, and errors the
+//   system reports later are trapped.
+// - The null backend (platform/null) keeps exactly these promises and no
+//   more: it is the one to read first when writing a new backend.
 #pragma once
 
 // The errors a backend raises (EWindowSystemError) and the texts it words them with.
@@ -50,14 +66,16 @@ using TRgb = std::uint32_t;
 // there (see WinApi.h for how our names and windows.h's live together).
 #include "WindowsHeaders.h"
 #else
-// A window of the backend. The object stays the same for the window's whole
+// A window of the backend. The handle stays the same for the window's whole
 // life, even where the backend has to replace the native window underneath
-// (a GL pixel format that needs another visual, say).
+// (a GL pixel format that needs another visual, say). Only its backend looks
+// behind it; a handle of one backend means nothing to another.
 struct TBackendWindow;
 using HWND = TBackendWindow*;
 #endif
 
-// A font the backend has opened; owned and cached by the backend.
+// A font the backend has opened; owned and cached by the backend, and valid
+// for the rest of the process, across CloseWindowSystem (controls keep it).
 struct TBackendFont;
 
 struct TFontRequest {
@@ -67,6 +85,7 @@ struct TFontRequest {
     bool Italic = false;
     bool Underline = false;
     bool StrikeOut = false;
+    bool operator==(const TFontRequest&) const = default;
 };
 
 struct TTextMetrics {
@@ -218,17 +237,27 @@ class TWindowSystem {
 public:
     virtual ~TWindowSystem() = default;
 
+    // The display connected to, for messages.
     virtual std::string DisplayName() const = 0;
     // The screen's logical resolution: the desktop's figure where set (held to
     // 48..480, what desktops offer), else 96.
     virtual int ScreenPixelsPerInch() const = 0;
+    // The running program's name (without its folder), for titles and the
+    // window system's class hints.
+    virtual std::string ProgramName() const = 0;
 
-    // Windows. Children are created unmapped; geometry is relative to the
-    // parent's client area (to the screen for top-level windows), and for
-    // top-level windows it is the outer size, frame included where there is one.
+    // Windows. Every window is created hidden, at least 1 by 1 pixel; geometry
+    // is relative to the parent's client area (to the screen for top-level
+    // windows), and for top-level windows it is the outer size, frame
+    // included where there is one. Returns nullptr when the system refuses.
     virtual HWND CreateBackendWindow(const TWindowParams& params, IWindowEventSink* sink) = 0;
+    // Destroys the window and its children, whose handles die with it.
     virtual void DestroyWindow(HWND window) = 0;
+    // Sizes below 1 become 1. A sink may hear WindowConfigured afterwards,
+    // for this change too.
     virtual void SetWindowBounds(HWND window, int left, int top, int width, int height) = 0;
+    // A top-level window shown comes to the front. Paints follow when the
+    // window system finds the window needs them.
     virtual void ShowWindow(HWND window, bool visible) = 0;
     virtual void SetWindowTitle(HWND window, const std::string& title) = 0;
     virtual void SetWindowIcon(HWND window, const TIconImage& icon) = 0;
@@ -237,7 +266,8 @@ public:
     // The client area of a window, (0, 0) to its inner size: a top-level
     // window's outer size less the window manager's frame, where there is one.
     virtual TRect WindowClientRect(HWND window) = 0;
-    // Asks for a WindowPaint of the whole window.
+    // Asks for a WindowPaint of the whole window, later, from the queue;
+    // a hidden window has nothing to paint.
     virtual void InvalidateWindow(HWND window) = 0;
     // Pointer capture (Win32's SetCapture, ReleaseCapture, GetCapture): the
     // window gets all pointer input, wherever the pointer is, until the
@@ -250,22 +280,30 @@ public:
     // Being covered by other windows does not count. Cheap: no round trip.
     virtual bool WindowViewable(HWND window) = 0;
 
-    // Drawing, on a window during its WindowPaint (or at any time).
+    // Drawing, on a window during its WindowPaint (or at any time), clipped
+    // to the window. Nothing is drawn where there is nothing to draw on.
     virtual void FillRect(HWND window, const TRect& rect, TRgb color) = 0;
     virtual void DrawLine(HWND window, int x1, int y1, int x2, int y2, TRgb color, int width, bool dashed) = 0;
+    // The same request gives the same font. A face that is not installed is
+    // replaced by the platform's sans-serif one, never refused.
     virtual TBackendFont* OpenFont(const TFontRequest& request) = 0;
+    // UTF-8 text on one line.
     virtual TTextMetrics MeasureText(TBackendFont* font, const std::string& text) = 0;
     // (x, y) is the top-left corner of the text's line box.
     virtual void DrawTextLine(HWND window, int x, int y, const std::string& text, TBackendFont* font, TRgb color) = 0;
 
-    // The message loop's view of the event queue.
+    // The message loop's view of the event queue. EventsPending is on the
+    // frame path of a rendering panel: it must cost next to nothing.
     virtual bool EventsPending() = 0;
-    // Takes the next event off the queue and hands it to its window's sink.
+    // Takes the next event off the queue and hands it to its window's sink
+    // (an event for a window destroyed since is dropped). Called only while
+    // EventsPending is true.
     virtual void DispatchNextEvent() = 0;
-    // Sleeps until an event arrives or timeoutMs passes (-1: no limit).
-    // Returns whether events are waiting.
+    // Sleeps until an event arrives, Wake is called or timeoutMs passes
+    // (-1: no limit). Returns whether events are waiting.
     virtual bool WaitForEvents(int timeoutMs) = 0;
-    // Wakes a WaitForEvents from any thread.
+    // Wakes a WaitForEvents, from any thread; a wake with no one waiting
+    // ends the next wait at once.
     virtual void Wake() = 0;
     // The application's idle step (it returns whether Done stayed true), for
     // a backend whose system runs modal loops of its own, moving or sizing a
@@ -275,12 +313,15 @@ public:
     virtual void SetModalLoopIdle(TIdleStep step) { (void)step; }
 
     // A small modal message window with an OK button, dismissed by Enter,
-    // Escape or closing it.
+    // Escape or closing it; the other windows repaint meanwhile but take no
+    // input. Returns once the message has been dismissed.
     virtual void ShowMessageWindow(const std::string& title, const std::string& text) = 0;
 };
 
-// The process's window system, connected on first use (to $DISPLAY).
-// Throws EWindowSystemError naming the display when it cannot be opened.
+// The process's window system, connected on first use: the build's own
+// (X11: to $DISPLAY), or the one GLPANEL_WINDOW_SYSTEM names ("null": no
+// display at all). Throws EWindowSystemError naming the display when it
+// cannot be opened, or the unknown name.
 TWindowSystem& WindowSystem();
 // Whether a connection has been made (without making one).
 bool WindowSystemConnected();

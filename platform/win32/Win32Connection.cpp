@@ -2,6 +2,8 @@
 // the wake-up event; tearing down what is left at the end.
 #include "Win32WindowSystem.h"
 
+#include "WindowSystemBackends.h"
+
 namespace {
 TWin32WindowSystem* Connection = nullptr;
 
@@ -77,6 +79,9 @@ TWin32WindowSystem::~TWin32WindowSystem()
         DestroyIcon(icon);
     if (FWakeEvent)
         CloseHandle(FWakeEvent);
+    // Reachable until here, so the windows' last messages find their records gone.
+    if (Connection == this)
+        Connection = nullptr;
 }
 
 TWin32Window* TWin32WindowSystem::RecordOf(HWND handle) const
@@ -87,21 +92,24 @@ TWin32Window* TWin32WindowSystem::RecordOf(HWND handle) const
 
 void TWin32WindowSystem::ForgetWindow(HWND handle) { FWindows.erase(handle); }
 
-TWindowSystem& WindowSystem()
+std::unique_ptr<TWindowSystem> ConnectWin32WindowSystem()
 {
-    if (!Connection)
-        Connection = new TWin32WindowSystem;
-    return *Connection;
+    auto connection = std::make_unique<TWin32WindowSystem>();
+    Connection = connection.get();
+    return connection;
 }
 
-bool WindowSystemConnected() { return Connection != nullptr; }
+bool Win32Connected() { return Connection != nullptr; }
 
-void CloseWindowSystem()
+std::string TWin32WindowSystem::ProgramName() const
 {
-    TWin32WindowSystem* closing = Connection;
-    // Still reachable while the windows go, so their last messages find their records gone.
-    delete closing;
-    Connection = nullptr;
+    wchar_t path[MAX_PATH] = {};
+    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring name(path, length);
+    name = name.substr(name.find_last_of(L"\\/") + 1);
+    if (name.size() > 4 && _wcsicmp(name.c_str() + name.size() - 4, L".exe") == 0)
+        name.resize(name.size() - 4);
+    return name.empty() ? "glpanel" : Utf8Of(name);
 }
 
 TWin32WindowSystem& Win32WindowSystem() { return *Connection; }

@@ -34,6 +34,8 @@ public:
 
     std::string DisplayName() const override { return "Win32"; }
     int ScreenPixelsPerInch() const override { return FPixelsPerInch; }
+    // The executable's name without its folder and ".exe".
+    std::string ProgramName() const override;
 
     HWND CreateBackendWindow(const TWindowParams& params, IWindowEventSink* sink) override;
     void DestroyWindow(HWND window) override;
@@ -95,7 +97,9 @@ private:
 
 };
 
-// The connected backend (only while WindowSystemConnected()).
+// Whether the Win32 backend is the one connected (not the null one, or none).
+bool Win32Connected();
+// The connected backend (only while Win32Connected()).
 TWin32WindowSystem& Win32WindowSystem();
 
 // The window class every window of ours belongs to.

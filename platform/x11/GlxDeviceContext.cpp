@@ -22,7 +22,7 @@ void ForgetDestroyedWindow(TBackendWindow* window)
     window->GlSurface = nullptr;
 }
 
-bool Usable(HDC dc) { return dc && !dc->Dead && WindowSystemConnected() && dc->XDisplay == X11Display(); }
+bool Usable(HDC dc) { return dc && !dc->Dead && X11Connected() && dc->XDisplay == X11Display(); }
 
 VisualID WindowVisual(const TBackendWindow& window)
 {
@@ -33,7 +33,7 @@ VisualID WindowVisual(const TBackendWindow& window)
 
 HDC GetDC(HWND window)
 {
-    if (!window || !WindowSystemConnected())
+    if (!window || !X11Connected())
         return nullptr;
     if (window->GlSurface)
         return static_cast<HDC>(window->GlSurface);

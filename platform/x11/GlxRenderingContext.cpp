@@ -48,7 +48,7 @@ void GlxReleaseCurrent()
 namespace {
 bool CanCreateContextOn(HDC dc)
 {
-    return dc && !dc->Dead && dc->PixelFormat != 0 && WindowSystemConnected() && dc->XDisplay == X11Display();
+    return dc && !dc->Dead && dc->PixelFormat != 0 && X11Connected() && dc->XDisplay == X11Display();
 }
 
 std::uint8_t PixelTypeOf(HDC dc)

@@ -2,6 +2,8 @@
 // and the bracket that traps errors around requests.
 #include "X11WindowSystem.h"
 
+#include "WindowSystemBackends.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -113,6 +115,10 @@ TX11WindowSystem::TX11WindowSystem(Display* display, std::string displayName, in
 
 TX11WindowSystem::~TX11WindowSystem()
 {
+    // Gone for the rest of the backend first: whatever the teardown calls
+    // (the GL side's hooks) finds no connection to use.
+    if (Connection == this)
+        Connection = nullptr;
     while (!FWindows.empty()) {
         TBackendWindow* any = FWindows.begin()->second.get();
         while (any->Parent)
@@ -129,10 +135,8 @@ TX11WindowSystem::~TX11WindowSystem()
     close(FWakeWriteFd);
 }
 
-TWindowSystem& WindowSystem()
+std::unique_ptr<TWindowSystem> ConnectX11WindowSystem()
 {
-    if (Connection)
-        return *Connection;
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         throw EWindowSystemError(LayerMessage(TMessageId::CannotOpenDisplay, DescribeDisplayEnvironment()));
@@ -146,18 +150,12 @@ TWindowSystem& WindowSystem()
     XSetIOErrorHandler(OnXIoError);
     fcntl(ConnectionNumber(display), F_SETFD, FD_CLOEXEC);
     UntrappedErrors = 0;
-    Connection = new TX11WindowSystem(display, ConnectedDisplayName, pipeFds[0], pipeFds[1]);
-    return *Connection;
+    auto connection = std::make_unique<TX11WindowSystem>(display, ConnectedDisplayName, pipeFds[0], pipeFds[1]);
+    Connection = connection.get();
+    return connection;
 }
 
-bool WindowSystemConnected() { return Connection != nullptr; }
-
-void CloseWindowSystem()
-{
-    TX11WindowSystem* closing = Connection;
-    Connection = nullptr;
-    delete closing;
-}
+bool X11Connected() { return Connection != nullptr; }
 
 TX11WindowSystem& X11WindowSystem() { return *Connection; }
 

@@ -14,12 +14,6 @@ struct TBackendFont {
 };
 
 namespace {
-bool SameRequest(const TFontRequest& a, const TFontRequest& b)
-{
-    return a.Name == b.Name && a.PixelHeight == b.PixelHeight && a.Bold == b.Bold && a.Italic == b.Italic
-        && a.Underline == b.Underline && a.StrikeOut == b.StrikeOut;
-}
-
 // The records live as long as the process: controls keep the pointers, and a
 // record only reopens its face when a new connection needs it. Held through
 // a pointer so no destructor order at exit can pull it from under
@@ -66,7 +60,7 @@ void OpenFace(TBackendFont& font, Display* display, int screen)
 
 XftFont* FaceOf(TBackendFont* font)
 {
-    if (!font || !WindowSystemConnected())
+    if (!font || !X11Connected())
         return nullptr;
     if (!font->Face || font->OpenOn != X11Display())
         OpenFace(*font, X11Display(), X11Screen());
@@ -103,7 +97,7 @@ XftDraw* X11XftDrawOf(TBackendWindow& window)
 TBackendFont* TX11WindowSystem::OpenFont(const TFontRequest& request)
 {
     auto& records = FontRecords();
-    auto it = std::find_if(records.begin(), records.end(), [&](const auto& f) { return SameRequest(f->Request, request); });
+    auto it = std::find_if(records.begin(), records.end(), [&](const auto& f) { return f->Request == request; });
     TBackendFont* font = nullptr;
     if (it != records.end()) {
         font = it->get();

@@ -51,7 +51,9 @@ struct TBackendWindow {
     bool Reparented = false; // a window manager put the top-level window into a frame of its own
 };
 
-// The open connection; only valid while WindowSystemConnected().
+// Whether the X11 backend is the one connected (not another backend, or none).
+bool X11Connected();
+// The open connection; only valid while X11Connected().
 Display* X11Display();
 int X11Screen();
 

@@ -36,6 +36,7 @@ public:
 
     std::string DisplayName() const override { return FDisplayName; }
     int ScreenPixelsPerInch() const override { return FPixelsPerInch; }
+    std::string ProgramName() const override;
 
     HWND CreateBackendWindow(const TWindowParams& params, IWindowEventSink* sink) override;
     void DestroyWindow(HWND window) override;
@@ -127,7 +128,7 @@ private:
     mutable std::map<std::pair<Colormap, TRgb>, unsigned long> FColormapPixels;
 };
 
-// The connected backend (only while WindowSystemConnected()).
+// The connected backend (only while X11Connected()).
 TX11WindowSystem& X11WindowSystem();
 
 // Font handling shared with the message window.

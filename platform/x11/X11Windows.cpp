@@ -26,11 +26,6 @@ constexpr long TopLevelEventMask = ExposureMask | StructureNotifyMask | KeyPress
 int ClientWidth(const TBackendWindow& w) { return std::max(1, w.Width - w.FrameLeft - w.FrameRight); }
 int ClientHeight(const TBackendWindow& w) { return std::max(1, w.Height - w.FrameTop - w.FrameBottom); }
 
-std::string ProgramName()
-{
-    return program_invocation_short_name ? program_invocation_short_name : "glpanel";
-}
-
 // The pixel value of a colour in a true-colour visual of the given depth.
 unsigned long TrueColorPixel(const Visual* visual, int depth, TRgb color)
 {
@@ -50,6 +45,11 @@ unsigned long TrueColorPixel(const Visual* visual, int depth, TRgb color)
         pixel |= 0xFFFFFFFFul & ~(visual->red_mask | visual->green_mask | visual->blue_mask);
     return pixel;
 }
+}
+
+std::string TX11WindowSystem::ProgramName() const
+{
+    return program_invocation_short_name && *program_invocation_short_name ? program_invocation_short_name : "glpanel";
 }
 
 TBackendWindow* TX11WindowSystem::FindWindow(Window xwindow) const
@@ -434,7 +434,7 @@ void TX11WindowSystem::AdoptXWindow(TBackendWindow& window, const TX11Window& re
 
 bool ReplaceX11Window(TBackendWindow* window, const XVisualInfo& visual)
 {
-    return WindowSystemConnected() && X11WindowSystem().ReplaceWindow(window, visual);
+    return X11Connected() && X11WindowSystem().ReplaceWindow(window, visual);
 }
 
 void SetX11WindowDestroyHook(TWindowDestroyHook hook) { DestroyHook = hook; }

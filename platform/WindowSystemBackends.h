@@ -1,0 +1,14 @@
+// The backends a build can have, each a way to connect to its window system.
+// Included only by the selection (WindowSystemSelection.cpp) and by the
+// backends themselves; a new backend adds its entry point here and its row
+// to the selection's table.
+#pragma once
+
+#include "WindowSystem.h"
+
+#include <memory>
+
+// Each connects, or throws EWindowSystemError saying what it could not reach.
+std::unique_ptr<TWindowSystem> ConnectX11WindowSystem();   // platform/x11
+std::unique_ptr<TWindowSystem> ConnectWin32WindowSystem(); // platform/win32
+std::unique_ptr<TWindowSystem> ConnectNullWindowSystem();  // platform/null
