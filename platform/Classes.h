@@ -4,6 +4,7 @@
 #include "Events.h"
 #include "TypeInfo.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <string>

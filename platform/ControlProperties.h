@@ -6,6 +6,7 @@
 #include "Controls.h"
 #include "TypeInfo.h"
 
+#include <functional>
 #include <optional>
 
 namespace ControlProperties {

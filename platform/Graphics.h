@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // 0x00BBGGRR for plain colours, as the stored layouts write them; system
 // colours have the high byte set and are resolved when drawing.

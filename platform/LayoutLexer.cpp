@@ -3,6 +3,7 @@
 #include "Messages.h"
 #include "TypeInfo.h"
 
+#include <algorithm>
 #include <cctype>
 #include <limits>
 

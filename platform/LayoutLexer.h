@@ -1,6 +1,7 @@
 // Splits the text object notation of stored layouts into tokens.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>

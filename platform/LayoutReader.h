@@ -3,6 +3,7 @@
 
 #include "Classes.h"
 
+#include <cstddef>
 #include <string_view>
 
 // The root object of the text must be of root's class; its properties are

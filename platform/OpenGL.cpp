@@ -18,7 +18,9 @@ void MaskFloatingPointExceptions()
     mxcsr |= 0x1F80u; // the six SSE exception masks
     asm volatile("ldmxcsr %0" : : "m"(mxcsr));
 #else
-    std::feholdexcept(nullptr);
+    // Saves the environment it replaces, which nothing restores.
+    std::fenv_t previous;
+    std::feholdexcept(&previous);
 #endif
     FloatingPointSetUp = true;
 }

@@ -1,6 +1,7 @@
 // Exceptions and string formatting shared by the whole widget layer.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
