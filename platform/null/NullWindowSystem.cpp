@@ -179,6 +179,16 @@ void TNullWindowSystem::InvalidateWindow(HWND window)
         ++record->PaintsAsked;
 }
 
+bool TNullWindowSystem::WindowViewable(HWND window)
+{
+    // No screen to be iconified on: shown all the way up is viewable.
+    const TNullWindow* record = Find(window);
+    for (; record; record = Find(record->Parent))
+        if (!record->Visible)
+            return false;
+    return window != nullptr && Find(window) != nullptr;
+}
+
 void TNullWindowSystem::SetCapture(HWND window)
 {
     if (Find(window))

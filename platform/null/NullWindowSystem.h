@@ -64,6 +64,7 @@ public:
     TRect WindowClientRect(HWND window) override;
     // Counted in the record; the paint itself is the test's to post.
     void InvalidateWindow(HWND window) override;
+    bool WindowViewable(HWND window) override;
     void SetCapture(HWND window) override;
     void ReleaseCapture() override { FCapture = nullptr; }
     HWND GetCapture() const override { return FCapture; }

@@ -18,7 +18,7 @@ const char* wglGetExtensionsStringARB(HDC dc)
 {
     static std::string extensions;
     extensions.clear();
-    if (!dc || dc->Dead || !WindowSystemConnected() || dc->XDisplay != X11Display())
+    if (!dc || dc->Dead || !X11Connected() || dc->XDisplay != X11Display())
         return extensions.c_str();
     struct TMapping {
         const char* Glx;
@@ -65,7 +65,7 @@ Function EntryPoint(const char* name)
 TDeviceContext* UsableCurrentDeviceContext()
 {
     TDeviceContext* dc = GlxCurrentDeviceContext();
-    if (!dc || dc->Dead || !WindowSystemConnected() || dc->XDisplay != X11Display())
+    if (!dc || dc->Dead || !X11Connected() || dc->XDisplay != X11Display())
         return nullptr;
     return dc;
 }
