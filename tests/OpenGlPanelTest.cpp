@@ -1,14 +1,17 @@
-// The GL panel on a shown form, against a real X server and Mesa: the state
-// InitGl leaves in the real context, the projection Resize sets, the idle
-// frames and what reaches the screen, teardown, painting.
+// The GL panel on a shown form, against a real window system and Mesa (X11,
+// or Windows under Wine, from this same source): the state InitGl leaves in
+// the real context, the projection Resize sets, the idle frames and what
+// reaches the screen, teardown, painting.
 #include <gtest/gtest.h>
 
 #include "GlState.h"
 #include "LoopSupport.h"
 #include "ShownForm.h"
-#include "XInspect.h"
 #include "PaintCounting.h"
-#include "XvfbServer.h"
+#include "Screen.h"
+#ifndef _WIN32
+#include "XInspect.h"
+#endif
 
 #include "Forms.h"
 #include "GlDiagnosis.h"
@@ -21,9 +24,9 @@
 #include <string>
 
 namespace {
-// A server of this program's own: tests running in parallel would otherwise
+// A screen of this program's own: tests running in parallel would otherwise
 // cover each other's windows, and the pixels read back would be theirs.
-auto* const Server = ::testing::AddGlobalTestEnvironment(new TXvfbEnvironment());
+auto* const Screen = ::testing::AddGlobalTestEnvironment(NewScreenEnvironment());
 
 constexpr std::uint32_t Face = 0xF0F0F0; // clBtnFace
 constexpr int LoopLimitMs = 5000;
@@ -68,8 +71,7 @@ class OpenGlPanelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(TXvfbEnvironment::DisplayName().empty()) << "no X server of the test's own";
-        ASSERT_TRUE(DisplayAvailable());
+        ASSERT_TRUE(ScreenAvailable());
         Form = new TForm(Application);
         Form->SetBounds(40, 40, 420, 300);
         Form->SetCaption("OpenGlPanelTest");
@@ -96,12 +98,11 @@ protected:
         return panel;
     }
 
-    TWindowPixels PanelPixels(TWinControl* panel) { return ReadWindowPixels(XWindowOf(panel->Handle())); }
-
-    bool PanelShows(TWinControl* panel, std::uint32_t rgb)
+    // Whether the panel's last swapped frame is all rgb.
+    bool PanelShows(TOpenGlBasePanel* panel, std::uint32_t rgb)
     {
-        TWindowPixels pixels = PanelPixels(panel);
-        return pixels.Count(rgb) == pixels.Width * pixels.Height;
+        TWindowPixels pixels = GlFramePixels(panel);
+        return !pixels.Rgb.empty() && pixels.Count(rgb) == pixels.Width * pixels.Height;
     }
 
     TForm* Form = nullptr;
@@ -112,7 +113,7 @@ TEST_F(OpenGlPanelTest, InitGlLeavesTheDefaultStateInTheRealContext)
 {
     Panel->InitGl();
     ASSERT_NE(Panel->DeviceContext(), nullptr);
-    ASSERT_NE(Panel->RenderingContext(), nullptr) << "no GL context: is GLX available on " << getenv("DISPLAY") << "?";
+    ASSERT_NE(Panel->RenderingContext(), nullptr) << "no GL context: is GL available on " << ScreenName() << "?";
     ASSERT_EQ(wglGetCurrentContext(), Panel->RenderingContext());
     EXPECT_EQ(GlContextFailure(*Panel), "");
 
@@ -305,6 +306,8 @@ TEST_F(OpenGlPanelTest, DestroyedPanelIsNeverCalledBack)
     }
 }
 
+#ifndef _WIN32
+// X11 only: another client of the server destroys the panel's window.
 TEST_F(OpenGlPanelTest, PanelWhoseWindowAnotherClientDestroysStopsBeingDriven)
 {
     TPanelProbe probe;
@@ -326,6 +329,7 @@ TEST_F(OpenGlPanelTest, PanelWhoseWindowAnotherClientDestroysStopsBeingDriven)
     EXPECT_TRUE(WindowScreenGeometry(XWindowOf(Form->Handle())).Viewable);
     EXPECT_TRUE(WaitUntilViewable(*Panel));
 }
+#endif
 
 TEST_F(OpenGlPanelTest, GlDrawThatDestroysThePanelEndsTheFrameSafely)
 {
@@ -415,7 +419,7 @@ TEST_F(OpenGlPanelTest, DashedOutlineOnlyInTheDesigner)
         SCOPED_TRACE(designing ? "designing" : "at run time");
         TPaintCountingPanel* panel = NewPanel(designing ? "Designed" : "Running", 220, 10, 160, 120, designing);
         ASSERT_TRUE(RunLoopUntil([&] { return panel->Paints > 0; }, LoopLimitMs));
-        TWindowPixels pixels = PanelPixels(panel);
+        TWindowPixels pixels = ControlPixels(panel);
         ASSERT_EQ(pixels.Width, 160);
         ASSERT_EQ(pixels.Height, 120);
         struct TEdge {

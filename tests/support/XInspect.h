@@ -3,6 +3,7 @@
 // drawn, find and poke windows, watch another client's windows come up.
 #pragma once
 
+#include "WindowPixels.h"
 #include "WindowSystem.h"
 
 // GoogleTest before Xlib: Xlib's macros (None, Bool) would break its headers.
@@ -30,16 +31,6 @@ Window XWindowOf(HWND window);
 // Makes the server carry out everything the widget layer has asked of it, so
 // what the inspection connection sees is current.
 void SyncWidgetLayer();
-
-struct TWindowPixels {
-    int Width = 0;
-    int Height = 0;
-    std::vector<std::uint32_t> Rgb; // 0xRRGGBB, row by row
-    std::uint32_t At(int x, int y) const { return Rgb[static_cast<std::size_t>(y) * Width + x]; }
-    // The bounding box of every pixel that differs from background (empty when none does).
-    TRect InkBounds(std::uint32_t background) const;
-    int Count(std::uint32_t rgb) const;
-};
 
 // The window's pixels as the screen shows them (children of the same depth
 // included), after SyncWidgetLayer.

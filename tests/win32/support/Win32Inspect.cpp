@@ -181,14 +181,6 @@ std::string WindowTitleOf(HWND window)
     return narrow;
 }
 
-int TPixelBlock::Count(std::uint32_t rgb) const
-{
-    int n = 0;
-    for (std::uint32_t p : Rgb)
-        n += p == rgb;
-    return n;
-}
-
 TPixelBlock ScreenPixels(const TRect& screenRect)
 {
     TPixelBlock block;

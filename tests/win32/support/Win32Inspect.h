@@ -3,6 +3,7 @@
 // and the current GL context's.
 #pragma once
 
+#include "WindowPixels.h"
 #include "WindowSystem.h"
 
 #include <cstdint>
@@ -51,14 +52,8 @@ TRect ScreenRectOf(HWND window);
 TRect RectInParentOf(HWND child);
 std::string WindowTitleOf(HWND window);
 
-// 0xRRGGBB pixels of a screen rectangle, row by row.
-struct TPixelBlock {
-    int Width = 0;
-    int Height = 0;
-    std::vector<std::uint32_t> Rgb;
-    std::uint32_t At(int x, int y) const { return Rgb[static_cast<std::size_t>(y) * Width + x]; }
-    int Count(std::uint32_t rgb) const;
-};
+// The pixels of a screen rectangle, row by row.
+using TPixelBlock = TWindowPixels;
 TPixelBlock ScreenPixels(const TRect& screenRect);
 // The current GL context's back buffer, bottom row first as GL keeps it.
 TPixelBlock GlBackBufferPixels(int width, int height);

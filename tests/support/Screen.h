@@ -1,0 +1,32 @@
+// What a test sees of the screen, whichever window system the program is
+// built for: a screen to show windows on, the pixels a control shows, the
+// frames a GL panel swapped. X11Screen.cpp and win32/support/Win32Screen.cpp
+// implement it; the build takes the one of its window system.
+#pragma once
+
+#include "WindowPixels.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+class TWinControl;
+class TOpenGlBasePanel;
+
+// A screen of the program's own where the window system gives one (an Xvfb
+// on X11, so that tests running in parallel do not cover each other's
+// windows): register it with ::testing::AddGlobalTestEnvironment.
+::testing::Environment* NewScreenEnvironment();
+
+// Success when windows can be shown and read back; the message says what is missing.
+::testing::AssertionResult ScreenAvailable();
+// The screen's name, for messages.
+std::string ScreenName();
+
+// The pixels a control shows right now (what it and its children painted),
+// top row first.
+TWindowPixels ControlPixels(TWinControl* control);
+// The last frame the panel swapped to its front buffer, top row first: read
+// from the screen where GL frames reach it, from the front buffer in the
+// panel's context where they do not (a child window under Wine).
+TWindowPixels GlFramePixels(TOpenGlBasePanel* panel);

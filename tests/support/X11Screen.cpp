@@ -1,0 +1,28 @@
+#include "Screen.h"
+
+#include "XInspect.h"
+#include "XvfbServer.h"
+
+#include "Controls.h"
+#include "OpenGlPanel.h"
+
+#include <cstdlib>
+
+::testing::Environment* NewScreenEnvironment() { return new TXvfbEnvironment(); }
+
+::testing::AssertionResult ScreenAvailable()
+{
+    if (TXvfbEnvironment::DisplayName().empty())
+        return ::testing::AssertionFailure() << "no X server of the test's own";
+    return DisplayAvailable();
+}
+
+std::string ScreenName()
+{
+    const char* name = std::getenv("DISPLAY");
+    return std::string("display ") + (name ? name : "(unset)");
+}
+
+TWindowPixels ControlPixels(TWinControl* control) { return ReadWindowPixels(XWindowOf(control->Handle())); }
+
+TWindowPixels GlFramePixels(TOpenGlBasePanel* panel) { return ControlPixels(panel); }
