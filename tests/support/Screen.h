@@ -1,6 +1,6 @@
 // What a test sees of the screen, whichever window system the program is
-// built for: a screen to show windows on, the pixels a control shows, the
-// frames a GL panel swapped. X11Screen.cpp and win32/support/Win32Screen.cpp
+// built for: a screen to show windows on, the pixels a control shows,
+// whether a GL panel's swapped frames are among them. X11Screen.cpp and win32/support/Win32Screen.cpp
 // implement it; the build takes the one of its window system.
 #pragma once
 
@@ -11,7 +11,6 @@
 #include <string>
 
 class TWinControl;
-class TOpenGlBasePanel;
 
 // A screen of the program's own where the window system gives one (an Xvfb
 // on X11, so that tests running in parallel do not cover each other's
@@ -26,7 +25,6 @@ std::string ScreenName();
 // The pixels a control shows right now (what it and its children painted),
 // top row first.
 TWindowPixels ControlPixels(TWinControl* control);
-// The last frame the panel swapped to its front buffer, top row first: read
-// from the screen where GL frames reach it, from the front buffer in the
-// panel's context where they do not (a child window under Wine).
-TWindowPixels GlFramePixels(TOpenGlBasePanel* panel);
+// Whether the frames a GL panel swaps can be read back from the screen with
+// ControlPixels; the failure says why not.
+::testing::AssertionResult SwappedFramesReadable();

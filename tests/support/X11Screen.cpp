@@ -4,7 +4,6 @@
 #include "XvfbServer.h"
 
 #include "Controls.h"
-#include "OpenGlPanel.h"
 
 #include <cstdlib>
 
@@ -25,4 +24,4 @@ std::string ScreenName()
 
 TWindowPixels ControlPixels(TWinControl* control) { return ReadWindowPixels(XWindowOf(control->Handle())); }
 
-TWindowPixels GlFramePixels(TOpenGlBasePanel* panel) { return ControlPixels(panel); }
+::testing::AssertionResult SwappedFramesReadable() { return ::testing::AssertionSuccess(); }

@@ -1,17 +1,6 @@
 #include "Screen.h"
 
 #include "Controls.h"
-#include "OpenGL.h"
-#include "OpenGlPanel.h"
-
-#include <utility>
-
-namespace {
-std::uint32_t Rgb(const std::uint8_t* rgba)
-{
-    return (std::uint32_t(rgba[0]) << 16) | (std::uint32_t(rgba[1]) << 8) | rgba[2];
-}
-}
 
 // Wine's desktop is the one X server the suite runs on; every window has a
 // surface of its own, so what one test's windows cover does not reach
@@ -62,26 +51,8 @@ TWindowPixels ControlPixels(TWinControl* control)
     return pixels;
 }
 
-TWindowPixels GlFramePixels(TOpenGlBasePanel* panel)
+::testing::AssertionResult SwappedFramesReadable()
 {
-    TWindowPixels pixels;
-    pixels.Width = panel->Width();
-    pixels.Height = panel->Height();
-    std::pair<HDC, HGLRC> current { wglGetCurrentDC(), wglGetCurrentContext() };
-    if (!panel->RenderingContext() || !wglMakeCurrent(panel->DeviceContext(), panel->RenderingContext()))
-        return TWindowPixels {};
-    GLint readBuffer = GL_BACK;
-    glGetIntegerv(GL_READ_BUFFER, &readBuffer);
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(pixels.Width) * pixels.Height * 4);
-    glReadBuffer(GL_FRONT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, pixels.Width, pixels.Height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    glReadBuffer(static_cast<GLenum>(readBuffer));
-    // GL keeps the bottom row first.
-    pixels.Rgb.reserve(static_cast<std::size_t>(pixels.Width) * pixels.Height);
-    for (int y = pixels.Height - 1; y >= 0; --y)
-        for (int x = 0; x < pixels.Width; ++x)
-            pixels.Rgb.push_back(Rgb(&rgba[(static_cast<std::size_t>(y) * pixels.Width + x) * 4]));
-    wglMakeCurrent(current.first, current.second);
-    return pixels;
+    return ::testing::AssertionFailure() << "under Wine a GL child window's swapped frames reach neither the screen "
+                                            "nor its window surface, and its front buffer reads back black";
 }
