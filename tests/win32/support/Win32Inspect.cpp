@@ -181,13 +181,12 @@ std::string WindowTitleOf(HWND window)
     return narrow;
 }
 
-TPixelBlock ScreenPixels(const TRect& screenRect)
+TPixelBlock DeviceContextPixels(HDC source, const TRect& area)
 {
     TPixelBlock block;
-    block.Width = screenRect.Width();
-    block.Height = screenRect.Height();
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
+    block.Width = area.Width();
+    block.Height = area.Height();
+    HDC memory = CreateCompatibleDC(source);
     BITMAPINFO info {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = block.Width;
@@ -196,10 +195,10 @@ TPixelBlock ScreenPixels(const TRect& screenRect)
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (bitmap) {
         HGDIOBJ previous = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, block.Width, block.Height, screen, screenRect.Left, screenRect.Top, SRCCOPY);
+        BitBlt(memory, 0, 0, block.Width, block.Height, source, area.Left, area.Top, SRCCOPY);
         GdiFlush();
         const auto* pixels = static_cast<const std::uint32_t*>(bits);
         block.Rgb.assign(pixels, pixels + static_cast<std::size_t>(block.Width) * block.Height);
@@ -209,6 +208,13 @@ TPixelBlock ScreenPixels(const TRect& screenRect)
         DeleteObject(bitmap);
     }
     DeleteDC(memory);
+    return block;
+}
+
+TPixelBlock ScreenPixels(const TRect& screenRect)
+{
+    HDC screen = GetDC(nullptr);
+    TPixelBlock block = DeviceContextPixels(screen, screenRect);
     ReleaseDC(nullptr, screen);
     return block;
 }

@@ -55,5 +55,7 @@ std::string WindowTitleOf(HWND window);
 // The pixels of a screen rectangle, row by row.
 using TPixelBlock = TWindowPixels;
 TPixelBlock ScreenPixels(const TRect& screenRect);
+// The same for a rectangle of a device context (a window's, for instance).
+TPixelBlock DeviceContextPixels(HDC source, const TRect& area);
 // The current GL context's back buffer, bottom row first as GL keeps it.
 TPixelBlock GlBackBufferPixels(int width, int height);

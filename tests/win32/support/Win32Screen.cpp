@@ -1,6 +1,7 @@
 #include "Screen.h"
 
 #include "Controls.h"
+#include "Win32Inspect.h"
 
 // Wine's desktop is the one X server the suite runs on; every window has a
 // surface of its own, so what one test's windows cover does not reach
@@ -18,35 +19,11 @@ std::string ScreenName() { return "the Windows desktop"; }
 
 TWindowPixels ControlPixels(TWinControl* control)
 {
-    TWindowPixels pixels;
     HWND window = control->Handle();
     RECT client {};
     GetClientRect(window, &client);
-    pixels.Width = client.right - client.left;
-    pixels.Height = client.bottom - client.top;
     HDC source = GetDC(window);
-    HDC memory = CreateCompatibleDC(source);
-    BITMAPINFO info {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = pixels.Width;
-    info.bmiHeader.biHeight = -pixels.Height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap) {
-        HGDIOBJ previous = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, pixels.Width, pixels.Height, source, 0, 0, SRCCOPY);
-        GdiFlush();
-        const auto* first = static_cast<const std::uint32_t*>(bits);
-        pixels.Rgb.assign(first, first + static_cast<std::size_t>(pixels.Width) * pixels.Height);
-        for (std::uint32_t& p : pixels.Rgb)
-            p &= 0xFFFFFF;
-        SelectObject(memory, previous);
-        DeleteObject(bitmap);
-    }
-    DeleteDC(memory);
+    TWindowPixels pixels = DeviceContextPixels(source, TRect { 0, 0, client.right, client.bottom });
     ReleaseDC(window, source);
     return pixels;
 }
