@@ -40,7 +40,7 @@ std::string NameOf(const TName (&names)[N], GLenum value)
     return Format("0x%X", value);
 }
 
-void GLAPIENTRY Deliver(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
+void APIENTRY Deliver(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
     const GLchar* text, const void* userParam)
 {
     auto* panel = static_cast<TOpenGlBasePanel*>(const_cast<void*>(userParam));
@@ -65,7 +65,10 @@ void GLAPIENTRY Deliver(GLenum source, GLenum type, GLuint id, GLenum severity, 
 
 bool RouteGlDebugMessages(TOpenGlBasePanel* panel)
 {
-    auto install = reinterpret_cast<PFNGLDEBUGMESSAGECALLBACKPROC>(wglGetProcAddress("glDebugMessageCallback"));
+    // Through void*: Win32's PROC takes no arguments and returns int, and a
+    // direct cast to another function type is warned about there.
+    auto install = reinterpret_cast<PFNGLDEBUGMESSAGECALLBACKPROC>(
+        reinterpret_cast<void*>(wglGetProcAddress("glDebugMessageCallback")));
     if (!install)
         return false;
     glEnable(GL_DEBUG_OUTPUT);

@@ -1,8 +1,11 @@
-// The OpenGL 1.1 and GLU binding. Linking it in also brings its start-up
-// section: floating-point exceptions masked for the whole process.
+// The OpenGL 1.1 and GLU binding, with the later names and entry-point
+// types of glext.h (Mesa's gl.h brings that in itself, Windows' does not).
+// Linking it in also brings its start-up section: floating-point exceptions
+// masked for the whole process.
 #pragma once
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <GL/glu.h>
 
 // The x87 control word the start-up section loads: all six exceptions

@@ -47,6 +47,7 @@ public:
     void SetWindowCursor(HWND window, TCursor cursor) override;
     TRect WindowClientRect(HWND window) override;
     void InvalidateWindow(HWND window) override;
+    bool WindowViewable(HWND window) override;
     void SetCapture(HWND window) override;
     void ReleaseCapture() override;
     HWND GetCapture() const override;

@@ -129,6 +129,13 @@ void TWin32WindowSystem::InvalidateWindow(HWND window)
         InvalidateRect(window, nullptr, TRUE);
 }
 
+bool TWin32WindowSystem::WindowViewable(HWND window)
+{
+    // IsWindowVisible asks the window and every parent; a minimised
+    // top-level window is still "visible" to it.
+    return RecordOf(window) && IsWindowVisible(window) && !IsIconic(GetAncestor(window, GA_ROOT));
+}
+
 HWND TWin32WindowSystem::MainTopLevelWindow() const
 {
     // The oldest shown top-level window: the one a message box belongs to.
