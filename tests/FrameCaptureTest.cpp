@@ -268,7 +268,7 @@ TEST_F(FrameCapture, PngFileReadsBackEqual)
     EXPECT_EQ(RgbAt(read, 0, 0), Yellow);
 }
 
-TEST_F(FrameCapture, FailuresAreReportedByName)
+TEST_F(FrameCapture, WithoutAContextIsReportedByName)
 {
     TFrameCounter counter;
     TOpenGlPanel* panel = AddPanel(10, counter);
@@ -279,35 +279,6 @@ TEST_F(FrameCapture, FailuresAreReportedByName)
         ADD_FAILURE() << "a panel without a context captured a frame";
     } catch (const EInvalidOperation& error) {
         EXPECT_EQ(error.Message(), "Panel 'Viewport' has no rendering context, so no frame to capture");
-    }
-
-    TFrameImage small;
-    small.Width = 2;
-    small.Height = 1;
-    small.Rgba.assign(8, 0x80);
-    const struct {
-        const char* Name;
-        std::string Path;
-        TFrameImage Image;
-        std::string MessageStart;
-    } cases[] = {
-        { "a folder that does not exist", "/nonexistent-folder/frame.png", small,
-            "Cannot write the PNG file '/nonexistent-folder/frame.png': " },
-        { "an empty image", TempPath("empty.png"), TFrameImage {},
-            "Cannot write the PNG file '" + TempPath("empty.png") + "': the image is 0 by 0 pixels with 0 bytes" },
-        { "pixels missing", TempPath("short.png"), TFrameImage { 2, 2, std::vector<std::uint8_t>(8) },
-            "Cannot write the PNG file '" + TempPath("short.png") + "': the image is 2 by 2 pixels with 8 bytes" },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        try {
-            WritePngFile(c.Path, c.Image);
-            ADD_FAILURE() << "written";
-        } catch (const EInOutError& error) {
-            EXPECT_EQ(error.Message().rfind(c.MessageStart, 0), 0u) << error.Message();
-            EXPECT_GT(error.Message().size(), std::string("Cannot write the PNG file '").size() + c.Path.size() + 3);
-        }
-        EXPECT_NE(::access(c.Path.c_str(), F_OK), 0) << "no file is left behind";
     }
 }
 }

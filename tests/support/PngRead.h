@@ -1,10 +1,11 @@
-// Reading PNG files back with libpng, to compare with what was written.
+// Reading PNG files back, to compare with what was written: with libpng,
+// and on Windows with the imaging component's decoder.
 #pragma once
 
 #include "FrameImage.h"
 
 #include <string>
 
-// The file's pixels as RGBA rows from the top; a file libpng cannot read is
-// a test failure with its message, and gives an empty image.
+// The file's pixels as RGBA rows from the top; a file the decoder cannot read
+// is a test failure with its message, and gives an empty image.
 TFrameImage ReadPngFile(const std::string& path);
