@@ -5,6 +5,7 @@
 // writes a frame to a PNG file and ends the program.
 #include <gtest/gtest.h>
 
+#include "CubeFaces.h"
 #include "ChildProcess.h"
 #include "WaitUntil.h"
 #include "PngRead.h"
@@ -34,31 +35,7 @@ using namespace std::chrono_literals;
 
 constexpr std::uint32_t Black = 0x000000;
 
-struct TFaceColour {
-    const char* Name;
-    double Normal[3];
-    std::uint32_t Rgb;
-};
-// As CubeDemo colours its faces.
-const TFaceColour Faces[] = {
-    { "front", { 0, 0, 1 }, 0xFF0000 },
-    { "back", { 0, 0, -1 }, 0x00FF00 },
-    { "top", { 0, 1, 0 }, 0x0000FF },
-    { "bottom", { 0, -1, 0 }, 0xFFFF00 },
-    { "right", { 1, 0, 0 }, 0xFF00FF },
-    { "left", { -1, 0, 0 }, 0x00FFFF },
-};
 constexpr double CubeDistance = 6.0;
-
-// The eye-space z of a face normal under the demo's modelview (about X, then about Y).
-double TurnedNormalZ(const double n[3], double aboutXDegrees, double aboutYDegrees)
-{
-    double a = aboutXDegrees * std::numbers::pi / 180.0;
-    double b = aboutYDegrees * std::numbers::pi / 180.0;
-    double y = n[1];
-    double z = -n[0] * std::sin(b) + n[2] * std::cos(b);
-    return y * std::sin(a) + z * std::cos(a);
-}
 
 int Lit(const TWindowPixels& pixels) { return static_cast<int>(pixels.Rgb.size()) - pixels.Count(Black); }
 
@@ -170,7 +147,7 @@ std::vector<std::string> Still(double aboutX, double aboutY)
 bool CubeDrawn(const TWindowPixels& pixels)
 {
     int faces = 0;
-    for (const TFaceColour& face : Faces)
+    for (const TFaceColour& face : CubeFaces)
         faces += pixels.Count(face.Rgb);
     return faces > 2000 && faces + pixels.Count(Black) == static_cast<int>(pixels.Rgb.size());
 }
@@ -187,7 +164,7 @@ TEST(GlCubeDemo, CubeHidesItsBackFaces)
         ASSERT_TRUE(demo.WaitForWindow(5s)) << demo.Program().StandardError();
         ASSERT_TRUE(demo.WaitUntilShown(CubeDrawn, 5s)) << "no cube drawn";
         TWindowPixels pixels = demo.Read();
-        for (const TFaceColour& face : Faces) {
+        for (const TFaceColour& face : CubeFaces) {
             // A face is seen from the eye when its normal points closer to
             // the eye than its centre's line of sight (1 / distance).
             double z = TurnedNormalZ(face.Normal, c.AboutX, c.AboutY);

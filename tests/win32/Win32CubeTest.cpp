@@ -6,6 +6,7 @@
 // modal move or size loop.
 #include <gtest/gtest.h>
 
+#include "CubeFaces.h"
 #include "LoopSupport.h"
 #include "Win32Inspect.h"
 
@@ -17,31 +18,6 @@
 
 namespace {
 constexpr int FrameLimitMs = 20000;
-
-struct TFaceColour {
-    const char* Name;
-    double Normal[3];
-    std::uint32_t Rgb;
-};
-// As CubeDemo colours its faces.
-const TFaceColour Faces[] = {
-    { "front", { 0, 0, 1 }, 0xFF0000 },
-    { "back", { 0, 0, -1 }, 0x00FF00 },
-    { "top", { 0, 1, 0 }, 0x0000FF },
-    { "bottom", { 0, -1, 0 }, 0xFFFF00 },
-    { "right", { 1, 0, 0 }, 0xFF00FF },
-    { "left", { -1, 0, 0 }, 0x00FFFF },
-};
-
-// The eye-space z of a face normal under the demo's modelview (about X, then about Y).
-double TurnedNormalZ(const double n[3], double aboutXDegrees, double aboutYDegrees)
-{
-    double a = aboutXDegrees * std::numbers::pi / 180.0;
-    double b = aboutYDegrees * std::numbers::pi / 180.0;
-    double y = n[1];
-    double z = -n[0] * std::sin(b) + n[2] * std::cos(b);
-    return y * std::sin(a) + z * std::cos(a);
-}
 
 // Draws the demo's frame and keeps a copy of it before the swap.
 class TFrameTap : public TObject {
@@ -137,7 +113,7 @@ TEST_F(CubeForm, ShowsTheFacesTowardsTheViewerAndHidesTheOthers)
 {
     const TPixelBlock& frame = FTap->Last;
     ASSERT_EQ(frame.Width, FForm->GlPanel->Width());
-    for (const TFaceColour& face : Faces) {
+    for (const TFaceColour& face : CubeFaces) {
         SCOPED_TRACE(face.Name);
         double z = TurnedNormalZ(face.Normal, Angles.AboutX, Angles.AboutY);
         if (z > 0.2) {
