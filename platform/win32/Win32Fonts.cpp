@@ -12,12 +12,6 @@ struct TBackendFont {
 };
 
 namespace {
-bool SameRequest(const TFontRequest& a, const TFontRequest& b)
-{
-    return a.Name == b.Name && a.PixelHeight == b.PixelHeight && a.Bold == b.Bold && a.Italic == b.Italic
-        && a.Underline == b.Underline && a.StrikeOut == b.StrikeOut;
-}
-
 // Kept as long as the process: controls keep the pointers; a record opens
 // its font again after the backend has been closed and reopened.
 std::vector<std::unique_ptr<TBackendFont>>& FontRecords()
@@ -89,7 +83,7 @@ void Win32CloseFonts()
 TBackendFont* TWin32WindowSystem::OpenFont(const TFontRequest& request)
 {
     auto& records = FontRecords();
-    auto it = std::find_if(records.begin(), records.end(), [&](const auto& f) { return SameRequest(f->Request, request); });
+    auto it = std::find_if(records.begin(), records.end(), [&](const auto& f) { return f->Request == request; });
     TBackendFont* font = nullptr;
     if (it != records.end()) {
         font = it->get();
