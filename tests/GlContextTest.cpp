@@ -9,6 +9,8 @@
 #include "ShownForm.h"
 #include "XInspect.h"
 
+#include "GlxSurface.h"
+
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "OpenGL.h"
@@ -126,6 +128,70 @@ TEST_F(GlContextTest, ChoosePixelFormatNamesAFormatWithWhatWasAsked)
         EXPECT_EQ(ChoosePixelFormat(dc, &c.Request), index) << "the same request chose another format";
     }
     ReleaseDC(Panel->Handle(), dc);
+}
+
+// The chooser asks GLX as little as it can; whatever it asks, it must pick
+// the very format that describing every one of them and taking the closest
+// would, for any request and whichever visual the window already has.
+TEST_F(GlContextTest, ChoosePixelFormatPicksWhatDescribingEveryFormatWould)
+{
+    auto with = [](PIXELFORMATDESCRIPTOR request, auto change) {
+        change(request);
+        return request;
+    };
+    const PIXELFORMATDESCRIPTOR panel = PixelFormatRequest(PanelPixelFormatFlags, 32);
+    struct TCase {
+        const char* Name;
+        PIXELFORMATDESCRIPTOR Request;
+    };
+    const TCase cases[] = {
+        { "the panel's request", panel },
+        { "16 colour bits", PixelFormatRequest(PanelPixelFormatFlags, 16) },
+        { "30 colour bits", PixelFormatRequest(PanelPixelFormatFlags, 30) },
+        { "64 colour bits", PixelFormatRequest(PanelPixelFormatFlags, 64) },
+        { "no colour bits", PixelFormatRequest(PanelPixelFormatFlags, 0) },
+        { "24 depth bits", PixelFormatRequest(PanelPixelFormatFlags, 24, 24) },
+        { "16 depth bits", PixelFormatRequest(PanelPixelFormatFlags, 24, 16) },
+        { "32 depth bits", PixelFormatRequest(PanelPixelFormatFlags, 32, 32) },
+        { "more depth than any format", PixelFormatRequest(PanelPixelFormatFlags, 32, 255) },
+        { "8 alpha bits", PixelFormatRequest(PanelPixelFormatFlags, 32, 24, 8) },
+        { "8 stencil bits", with(panel, [](auto& r) { r.cStencilBits = 8; }) },
+        { "accumulation bits", with(panel, [](auto& r) { r.cAccumBits = 64; }) },
+        { "an auxiliary buffer", with(panel, [](auto& r) { r.cAuxBuffers = 1; }) },
+        { "stereo", with(panel, [](auto& r) { r.dwFlags |= PFD_STEREO; }) },
+        { "single-buffered", PixelFormatRequest(PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL, 24) },
+        { "a bitmap", PixelFormatRequest(PFD_DRAW_TO_BITMAP | PFD_SUPPORT_OPENGL, 24) },
+        { "window and bitmap", PixelFormatRequest(PanelPixelFormatFlags | PFD_DRAW_TO_BITMAP, 24) },
+        { "colour index", with(panel, [](auto& r) { r.iPixelType = PFD_TYPE_COLORINDEX; }) },
+    };
+    // Chosen on a connection of their own, whose formats nothing else has
+    // described: the chooser goes by what it learnt itself. The formats are
+    // then described anew, every attribute read, on the program's connection.
+    Display* choosing = XOpenDisplay(nullptr);
+    ASSERT_NE(choosing, nullptr);
+    int screen = DefaultScreen(choosing);
+    VisualID defaultVisual = XVisualIDFromVisual(DefaultVisual(choosing, screen));
+    int panelFormat = GlxChoosePixelFormat(choosing, screen, panel, defaultVisual);
+    ASSERT_GT(panelFormat, 0);
+    VisualID panelVisual = GlxPixelFormat(choosing, screen, panelFormat)->Visual;
+    const VisualID windowVisuals[] = { defaultVisual, panelVisual, 0 };
+    std::vector<int> chosen;
+    for (const TCase& c : cases)
+        for (VisualID visual : windowVisuals)
+            chosen.push_back(GlxChoosePixelFormat(choosing, screen, c.Request, visual));
+
+    Display* display = X11Display();
+    std::vector<TGlxPixelFormat> all;
+    for (int i = 1; i <= GlxPixelFormatCount(display, screen); ++i)
+        all.push_back(*GlxPixelFormat(display, screen, i));
+    XCloseDisplay(choosing);
+    auto next = chosen.begin();
+    for (const TCase& c : cases) {
+        for (VisualID visual : windowVisuals) {
+            SCOPED_TRACE(std::string(c.Name) + ", window visual " + std::to_string(visual));
+            EXPECT_EQ(*next++, GlxClosestPixelFormat(all, c.Request, visual));
+        }
+    }
 }
 
 TEST_F(GlContextTest, FormatsAreNumberedFromOneInAStableOrder)

@@ -15,18 +15,17 @@ TFormatCost CostOf(const TGlxPixelFormat& format, const PIXELFORMATDESCRIPTOR& r
     VisualID preferredVisual)
 {
     const PIXELFORMATDESCRIPTOR& d = format.Description;
-    // Stereo is not required, but a format that has it exactly when it was asked for comes first.
-    bool stereoOtherThanAsked = ((request.dwFlags & PFD_STEREO) != 0) != ((d.dwFlags & PFD_STEREO) != 0);
+    auto cost = [&request](TFormatFigure figure, int value) { return GlxFigureCost(figure, value, request); };
     return TFormatCost {
         format.Slow ? 1 : 0,
-        std::abs(d.cColorBits - request.cColorBits),
-        GlxDepthCost(d.cDepthBits, request),
-        std::abs(d.cAlphaBits - request.cAlphaBits),
-        stereoOtherThanAsked ? 1 : 0,
-        std::abs(d.cStencilBits - request.cStencilBits),
-        std::abs(d.cAccumBits - request.cAccumBits),
-        std::abs(d.cAuxBuffers - request.cAuxBuffers),
-        format.Samples - wantedSamples,
+        cost(TFormatFigure::ColourBits, d.cColorBits),
+        cost(TFormatFigure::DepthBits, d.cDepthBits),
+        cost(TFormatFigure::AlphaBits, d.cAlphaBits),
+        cost(TFormatFigure::Stereo, (d.dwFlags & PFD_STEREO) != 0 ? 1 : 0),
+        cost(TFormatFigure::StencilBits, d.cStencilBits),
+        cost(TFormatFigure::AccumBits, d.cAccumBits),
+        cost(TFormatFigure::AuxBuffers, d.cAuxBuffers),
+        cost(TFormatFigure::Samples, format.Samples - wantedSamples),
         // Keeping the window's visual spares replacing its X window.
         format.Visual == preferredVisual ? 0 : 1,
         format.VisualClass == GLX_TRUE_COLOR ? 0 : 1,
@@ -42,13 +41,25 @@ bool Qualifies(const TGlxPixelFormat& format, const PIXELFORMATDESCRIPTOR& reque
 }
 }
 
-int GlxDepthCost(int depthBits, const PIXELFORMATDESCRIPTOR& request)
+int GlxFigureCost(TFormatFigure figure, int value, const PIXELFORMATDESCRIPTOR& request)
 {
-    if (request.cDepthBits == 0)
-        // Hosts enable depth testing without asking for depth bits; without a
-        // depth buffer a solid drawn by them would show its back faces.
-        return depthBits == 0 ? 1000 : std::abs(depthBits - 24);
-    return 100 * Shortfall(depthBits, request.cDepthBits) + std::abs(depthBits - request.cDepthBits);
+    switch (figure) {
+    case TFormatFigure::ColourBits: return std::abs(value - request.cColorBits);
+    case TFormatFigure::DepthBits:
+        if (request.cDepthBits == 0)
+            // Hosts enable depth testing without asking for depth bits; without a
+            // depth buffer a solid drawn by them would show its back faces.
+            return value == 0 ? 1000 : std::abs(value - 24);
+        return 100 * Shortfall(value, request.cDepthBits) + std::abs(value - request.cDepthBits);
+    case TFormatFigure::AlphaBits: return std::abs(value - request.cAlphaBits);
+    // Stereo is not required, but a format that has it exactly when it was asked for comes first.
+    case TFormatFigure::Stereo: return (value != 0) != ((request.dwFlags & PFD_STEREO) != 0) ? 1 : 0;
+    case TFormatFigure::StencilBits: return std::abs(value - request.cStencilBits);
+    case TFormatFigure::AccumBits: return std::abs(value - request.cAccumBits);
+    case TFormatFigure::AuxBuffers: return std::abs(value - request.cAuxBuffers);
+    case TFormatFigure::Samples: return value;
+    }
+    return 0;
 }
 
 int GlxClosestPixelFormat(const std::vector<TGlxPixelFormat>& formats, const PIXELFORMATDESCRIPTOR& request,

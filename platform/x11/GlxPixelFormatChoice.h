@@ -28,8 +28,12 @@ struct TGlxPixelFormat {
 // just when asked for; stencil, accumulation and auxiliary buffers; fewer
 // samples; preferredVisual (the window keeps its X window); TrueColor. The
 // first of equals wins.
-// The depth part of that closeness, lower being closer.
-int GlxDepthCost(int depthBits, const PIXELFORMATDESCRIPTOR& request);
+
+// The figures that closeness weighs one by one after "not slow", in its
+// order, and how far a format whose figure has this value is from the
+// request, lower being closer (Stereo: 1 or 0; Samples: beyond those wanted).
+enum class TFormatFigure { ColourBits, DepthBits, AlphaBits, Stereo, StencilBits, AccumBits, AuxBuffers, Samples };
+int GlxFigureCost(TFormatFigure figure, int value, const PIXELFORMATDESCRIPTOR& request);
 
 int GlxClosestPixelFormat(const std::vector<TGlxPixelFormat>& formats, const PIXELFORMATDESCRIPTOR& request,
     VisualID preferredVisual);

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <bitset>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <unordered_map>
 
 namespace {
@@ -48,70 +50,26 @@ TVisualShifts VisualShiftsOf(Display* display, int screen)
     return shifts;
 }
 
-TGlxPixelFormat DescribeConfig(Display* display, GLXFBConfig config, const TVisualShifts& visualShifts)
+// The attributes a description is made of. Each costs a walk through GLX's
+// whole list of configs, so each is asked once per config at most.
+constexpr int DescribedAttributes[] = { GLX_VISUAL_ID, GLX_X_VISUAL_TYPE, GLX_LEVEL, GLX_SAMPLES,
+    GLX_FRAMEBUFFER_SRGB_CAPABLE_ARB, GLX_CONFIG_CAVEAT, GLX_DRAWABLE_TYPE, GLX_RENDER_TYPE, GLX_RED_SIZE,
+    GLX_GREEN_SIZE, GLX_BLUE_SIZE, GLX_ALPHA_SIZE, GLX_ACCUM_RED_SIZE, GLX_ACCUM_GREEN_SIZE, GLX_ACCUM_BLUE_SIZE,
+    GLX_ACCUM_ALPHA_SIZE, GLX_DOUBLEBUFFER, GLX_STEREO, GLX_BUFFER_SIZE, GLX_DEPTH_SIZE, GLX_STENCIL_SIZE,
+    GLX_AUX_BUFFERS };
+constexpr std::size_t DescribedAttributeCount = std::size(DescribedAttributes);
+
+std::size_t SlotOf(int attribute)
 {
-    TGlxPixelFormat format;
-    format.Config = config;
-    format.Visual = static_cast<VisualID>(ConfigAttribute(display, config, GLX_VISUAL_ID));
-    format.VisualClass = ConfigAttribute(display, config, GLX_X_VISUAL_TYPE);
-    format.Level = ConfigAttribute(display, config, GLX_LEVEL);
-    format.Samples = ConfigAttribute(display, config, GLX_SAMPLES);
-    format.Srgb = ConfigAttribute(display, config, GLX_FRAMEBUFFER_SRGB_CAPABLE_ARB) != 0;
-    int caveat = ConfigAttribute(display, config, GLX_CONFIG_CAVEAT);
-    format.Slow = caveat == GLX_SLOW_CONFIG || caveat == GLX_NON_CONFORMANT_CONFIG;
-
-    int drawableTypes = ConfigAttribute(display, config, GLX_DRAWABLE_TYPE);
-    int renderTypes = ConfigAttribute(display, config, GLX_RENDER_TYPE);
-    int red = ConfigAttribute(display, config, GLX_RED_SIZE);
-    int green = ConfigAttribute(display, config, GLX_GREEN_SIZE);
-    int blue = ConfigAttribute(display, config, GLX_BLUE_SIZE);
-    int alpha = ConfigAttribute(display, config, GLX_ALPHA_SIZE);
-    int accumRed = ConfigAttribute(display, config, GLX_ACCUM_RED_SIZE);
-    int accumGreen = ConfigAttribute(display, config, GLX_ACCUM_GREEN_SIZE);
-    int accumBlue = ConfigAttribute(display, config, GLX_ACCUM_BLUE_SIZE);
-    int accumAlpha = ConfigAttribute(display, config, GLX_ACCUM_ALPHA_SIZE);
-    bool rgba = (renderTypes & GLX_RGBA_BIT) != 0;
-
-    PIXELFORMATDESCRIPTOR& d = format.Description;
-    d.nSize = sizeof(PIXELFORMATDESCRIPTOR);
-    d.nVersion = 1;
-    d.dwFlags = PFD_SUPPORT_OPENGL;
-    if ((drawableTypes & GLX_WINDOW_BIT) && format.Visual != 0)
-        d.dwFlags |= PFD_DRAW_TO_WINDOW;
-    if (drawableTypes & GLX_PIXMAP_BIT)
-        d.dwFlags |= PFD_DRAW_TO_BITMAP;
-    if (ConfigAttribute(display, config, GLX_DOUBLEBUFFER))
-        d.dwFlags |= PFD_DOUBLEBUFFER;
-    if (ConfigAttribute(display, config, GLX_STEREO))
-        d.dwFlags |= PFD_STEREO;
-    d.iPixelType = rgba ? PFD_TYPE_RGBA : PFD_TYPE_COLORINDEX;
-    // As on the platform modelled, colour bits leave the alpha planes out.
-    d.cColorBits = ClampToByte(rgba ? red + green + blue : ConfigAttribute(display, config, GLX_BUFFER_SIZE));
-    d.cRedBits = ClampToByte(red);
-    d.cGreenBits = ClampToByte(green);
-    d.cBlueBits = ClampToByte(blue);
-    d.cAlphaBits = ClampToByte(alpha);
-    d.cBlueShift = 0;
-    d.cGreenShift = ClampToByte(blue);
-    d.cRedShift = ClampToByte(blue + green);
-    d.cAlphaShift = ClampToByte(red + green + blue);
-    auto shifts = format.Visual != 0 ? visualShifts.find(format.Visual) : visualShifts.end();
-    if (shifts != visualShifts.end()) {
-        d.cRedShift = shifts->second.Red;
-        d.cGreenShift = shifts->second.Green;
-        d.cBlueShift = shifts->second.Blue;
-    }
-    d.cAccumBits = ClampToByte(accumRed + accumGreen + accumBlue + accumAlpha);
-    d.cAccumRedBits = ClampToByte(accumRed);
-    d.cAccumGreenBits = ClampToByte(accumGreen);
-    d.cAccumBlueBits = ClampToByte(accumBlue);
-    d.cAccumAlphaBits = ClampToByte(accumAlpha);
-    d.cDepthBits = ClampToByte(ConfigAttribute(display, config, GLX_DEPTH_SIZE));
-    d.cStencilBits = ClampToByte(ConfigAttribute(display, config, GLX_STENCIL_SIZE));
-    d.cAuxBuffers = ClampToByte(ConfigAttribute(display, config, GLX_AUX_BUFFERS));
-    d.iLayerType = PFD_MAIN_PLANE;
-    return format;
+    return static_cast<std::size_t>(
+        std::find(std::begin(DescribedAttributes), std::end(DescribedAttributes), attribute)
+        - std::begin(DescribedAttributes));
 }
+
+struct TConfigAttributes {
+    std::array<int, DescribedAttributeCount> Values {};
+    std::bitset<DescribedAttributeCount> Known;
+};
 
 // The screen's formats as GLX lists them, each described on first use:
 // every attribute GLX is asked for walks its whole list of configs to find
@@ -123,9 +81,139 @@ struct TFormatCache {
     int Screen = -1;
     std::vector<GLXFBConfig> Configs;
     std::vector<std::optional<TGlxPixelFormat>> Formats;
+    std::vector<TConfigAttributes> Attributes;
     std::unordered_map<GLXFBConfig, std::size_t> IndexOfConfig;
     TVisualShifts VisualShifts;
 };
+
+// Only the client's copy of the configs is read: no request, no error to trap.
+int Attribute(TFormatCache& cache, std::size_t index, int attribute)
+{
+    TConfigAttributes& known = cache.Attributes[index];
+    std::size_t slot = SlotOf(attribute);
+    if (!known.Known[slot]) {
+        known.Values[slot] = ConfigAttribute(cache.XDisplay, cache.Configs[index], attribute);
+        known.Known[slot] = true;
+    }
+    return known.Values[slot];
+}
+
+bool AttributeKnown(const TFormatCache& cache, std::size_t index, int attribute)
+{
+    return cache.Attributes[index].Known[SlotOf(attribute)];
+}
+
+void LearnAttribute(TFormatCache& cache, std::size_t index, int attribute, int value)
+{
+    std::size_t slot = SlotOf(attribute);
+    cache.Attributes[index].Values[slot] = value;
+    cache.Attributes[index].Known[slot] = true;
+}
+
+// Where each figure the closeness weighs comes from: the sum of these
+// attributes, held to a byte as the descriptor's fields are (but Samples).
+// GLX's chooser keeps the configs with at least the value asked of each
+// attribute here, but GLX_STEREO's.
+struct TFigureSource {
+    TFormatFigure Figure;
+    std::array<int, 4> Attributes {};
+    std::size_t AttributeCount = 1;
+    bool ToByte = true;
+};
+
+constexpr TFigureSource FigureSources[] = {
+    // Of an RGBA format; colour-index ones count their buffer size instead.
+    { TFormatFigure::ColourBits, { GLX_RED_SIZE, GLX_GREEN_SIZE, GLX_BLUE_SIZE }, 3 },
+    { TFormatFigure::DepthBits, { GLX_DEPTH_SIZE } },
+    { TFormatFigure::AlphaBits, { GLX_ALPHA_SIZE } },
+    { TFormatFigure::Stereo, { GLX_STEREO } },
+    { TFormatFigure::StencilBits, { GLX_STENCIL_SIZE } },
+    { TFormatFigure::AccumBits, { GLX_ACCUM_RED_SIZE, GLX_ACCUM_GREEN_SIZE, GLX_ACCUM_BLUE_SIZE, GLX_ACCUM_ALPHA_SIZE },
+        4 },
+    { TFormatFigure::AuxBuffers, { GLX_AUX_BUFFERS } },
+    { TFormatFigure::Samples, { GLX_SAMPLES }, 1, false },
+};
+
+std::span<const int> AttributesOf(const TFigureSource& source)
+{
+    return std::span<const int>(source.Attributes.data(), source.AttributeCount);
+}
+
+const TFigureSource& SourceOf(TFormatFigure figure)
+{
+    return *std::find_if(std::begin(FigureSources), std::end(FigureSources),
+        [figure](const TFigureSource& source) { return source.Figure == figure; });
+}
+
+int FigureOf(TFormatCache& cache, std::size_t index, const TFigureSource& source)
+{
+    int sum = 0;
+    for (int attribute : AttributesOf(source))
+        sum += Attribute(cache, index, attribute);
+    return source.ToByte ? ClampToByte(sum) : sum;
+}
+
+TGlxPixelFormat DescribeConfig(TFormatCache& cache, std::size_t index)
+{
+    auto attribute = [&](int name) { return Attribute(cache, index, name); };
+    auto figure = [&](TFormatFigure f) { return FigureOf(cache, index, SourceOf(f)); };
+    TGlxPixelFormat format;
+    format.Config = cache.Configs[index];
+    format.Visual = static_cast<VisualID>(attribute(GLX_VISUAL_ID));
+    format.VisualClass = attribute(GLX_X_VISUAL_TYPE);
+    format.Level = attribute(GLX_LEVEL);
+    format.Samples = figure(TFormatFigure::Samples);
+    format.Srgb = attribute(GLX_FRAMEBUFFER_SRGB_CAPABLE_ARB) != 0;
+    int caveat = attribute(GLX_CONFIG_CAVEAT);
+    format.Slow = caveat == GLX_SLOW_CONFIG || caveat == GLX_NON_CONFORMANT_CONFIG;
+
+    int drawableTypes = attribute(GLX_DRAWABLE_TYPE);
+    int red = attribute(GLX_RED_SIZE);
+    int green = attribute(GLX_GREEN_SIZE);
+    int blue = attribute(GLX_BLUE_SIZE);
+    bool rgba = (attribute(GLX_RENDER_TYPE) & GLX_RGBA_BIT) != 0;
+
+    PIXELFORMATDESCRIPTOR& d = format.Description;
+    d.nSize = sizeof(PIXELFORMATDESCRIPTOR);
+    d.nVersion = 1;
+    d.dwFlags = PFD_SUPPORT_OPENGL;
+    if ((drawableTypes & GLX_WINDOW_BIT) && format.Visual != 0)
+        d.dwFlags |= PFD_DRAW_TO_WINDOW;
+    if (drawableTypes & GLX_PIXMAP_BIT)
+        d.dwFlags |= PFD_DRAW_TO_BITMAP;
+    if (attribute(GLX_DOUBLEBUFFER))
+        d.dwFlags |= PFD_DOUBLEBUFFER;
+    if (figure(TFormatFigure::Stereo))
+        d.dwFlags |= PFD_STEREO;
+    d.iPixelType = rgba ? PFD_TYPE_RGBA : PFD_TYPE_COLORINDEX;
+    // As on the platform modelled, colour bits leave the alpha planes out.
+    d.cColorBits = rgba ? static_cast<std::uint8_t>(figure(TFormatFigure::ColourBits))
+                        : ClampToByte(attribute(GLX_BUFFER_SIZE));
+    d.cRedBits = ClampToByte(red);
+    d.cGreenBits = ClampToByte(green);
+    d.cBlueBits = ClampToByte(blue);
+    d.cAlphaBits = static_cast<std::uint8_t>(figure(TFormatFigure::AlphaBits));
+    d.cBlueShift = 0;
+    d.cGreenShift = ClampToByte(blue);
+    d.cRedShift = ClampToByte(blue + green);
+    d.cAlphaShift = ClampToByte(red + green + blue);
+    auto shifts = format.Visual != 0 ? cache.VisualShifts.find(format.Visual) : cache.VisualShifts.end();
+    if (shifts != cache.VisualShifts.end()) {
+        d.cRedShift = shifts->second.Red;
+        d.cGreenShift = shifts->second.Green;
+        d.cBlueShift = shifts->second.Blue;
+    }
+    d.cAccumBits = static_cast<std::uint8_t>(figure(TFormatFigure::AccumBits));
+    d.cAccumRedBits = ClampToByte(attribute(GLX_ACCUM_RED_SIZE));
+    d.cAccumGreenBits = ClampToByte(attribute(GLX_ACCUM_GREEN_SIZE));
+    d.cAccumBlueBits = ClampToByte(attribute(GLX_ACCUM_BLUE_SIZE));
+    d.cAccumAlphaBits = ClampToByte(attribute(GLX_ACCUM_ALPHA_SIZE));
+    d.cDepthBits = static_cast<std::uint8_t>(figure(TFormatFigure::DepthBits));
+    d.cStencilBits = static_cast<std::uint8_t>(figure(TFormatFigure::StencilBits));
+    d.cAuxBuffers = static_cast<std::uint8_t>(figure(TFormatFigure::AuxBuffers));
+    d.iLayerType = PFD_MAIN_PLANE;
+    return format;
+}
 
 void ReadPixelFormats(TFormatCache& cache, Display* display, int screen)
 {
@@ -143,6 +231,7 @@ void ReadPixelFormats(TFormatCache& cache, Display* display, int screen)
             cache.Configs.assign(configs, configs + count);
             XFree(configs);
             cache.Formats.resize(cache.Configs.size());
+            cache.Attributes.resize(cache.Configs.size());
             for (std::size_t i = 0; i < cache.Configs.size(); ++i)
                 cache.IndexOfConfig[cache.Configs[i]] = i;
             cache.VisualShifts = VisualShiftsOf(display, screen);
@@ -152,11 +241,10 @@ void ReadPixelFormats(TFormatCache& cache, Display* display, int screen)
         cache = TFormatCache {};
 }
 
-// Only the client's copy of the configs is read: no request, no error to trap.
 const TGlxPixelFormat& Described(TFormatCache& cache, std::size_t index)
 {
     if (!cache.Formats[index])
-        cache.Formats[index] = DescribeConfig(cache.XDisplay, cache.Configs[index], cache.VisualShifts);
+        cache.Formats[index] = DescribeConfig(cache, index);
     return *cache.Formats[index];
 }
 
@@ -196,35 +284,83 @@ TFormatCache& FormatsOf(Display* display, int screen)
     return cache;
 }
 
-// The formats GLX's own chooser finds for an RGBA request, in ascending
-// order: it reads its configs directly instead of one attribute at a time,
-// and leaves out only formats the request does not qualify (it does not
-// look at the visual). With `fast`, only those without a caveat. Empty when
-// it finds none or fails.
-std::vector<std::size_t> ChosenByGlx(TFormatCache& cache, const PIXELFORMATDESCRIPTOR& request, bool fast)
+// What GLX's own chooser is asked for an RGBA request: it reads its configs
+// directly instead of one attribute at a time, and leaves out only formats
+// the request does not qualify (it does not look at the visual). With
+// `fast`, only those without a caveat.
+struct TGlxQuestion {
+    const PIXELFORMATDESCRIPTOR& Request;
+    bool Fast = true;
+};
+
+// The formats GLX's chooser finds for the question, in ascending order,
+// with at least `atLeast` of the attribute `extra` where one is given.
+// Empty when it finds none; nothing when it gives a config it never listed.
+std::optional<std::vector<std::size_t>> ChosenByGlx(
+    const TFormatCache& cache, const TGlxQuestion& question, int extra = None, int atLeast = 0)
 {
     constexpr int dontCare = static_cast<int>(GLX_DONT_CARE);
+    const PIXELFORMATDESCRIPTOR& request = question.Request;
     int drawableTypes = (request.dwFlags & PFD_DRAW_TO_WINDOW ? GLX_WINDOW_BIT : 0)
         | (request.dwFlags & PFD_DRAW_TO_BITMAP ? GLX_PIXMAP_BIT : 0);
     const int attributes[] = { GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_DRAWABLE_TYPE, drawableTypes, GLX_DOUBLEBUFFER,
         request.dwFlags & PFD_DOUBLEBUFFER ? True : dontCare, GLX_STEREO, dontCare, GLX_LEVEL, 0,
-        GLX_TRANSPARENT_TYPE, dontCare, GLX_CONFIG_CAVEAT, fast ? GLX_NONE : dontCare, None };
+        GLX_TRANSPARENT_TYPE, dontCare, GLX_CONFIG_CAVEAT, question.Fast ? GLX_NONE : dontCare, extra, atLeast,
+        None };
     int count = 0;
     GLXFBConfig* configs = glXChooseFBConfig(cache.XDisplay, cache.Screen, attributes, &count);
-    std::vector<std::size_t> candidates;
+    std::vector<std::size_t> chosen;
     bool unknown = false;
     for (int i = 0; configs && i < count && !unknown; ++i) {
         auto known = cache.IndexOfConfig.find(configs[i]);
         unknown = known == cache.IndexOfConfig.end();
         if (!unknown)
-            candidates.push_back(known->second);
+            chosen.push_back(known->second);
     }
     if (configs)
         XFree(configs);
     if (unknown)
-        candidates.clear();
-    std::sort(candidates.begin(), candidates.end());
-    return candidates;
+        return std::nullopt;
+    std::sort(chosen.begin(), chosen.end());
+    return chosen;
+}
+
+// A question to GLX's chooser costs about as much as 13 attribute reads, and
+// each value met takes two questions and a read: below this many candidates,
+// reading one attribute of each costs less where there are several values.
+constexpr std::size_t CandidatesWorthAQuestion = 100;
+
+// Learns a size attribute (one GLX's chooser matches by minimum) of many
+// candidates from a few questions to the chooser: one candidate's value is
+// read, and those with at least that value but not more have it too. Stops,
+// leaving the rest to be read one by one, when the chooser's answer does not
+// bear out the value read.
+void LearnFromChooser(TFormatCache& cache, const TGlxQuestion& question, const std::vector<std::size_t>& candidates,
+    int attribute)
+{
+    std::vector<std::size_t> unknown;
+    for (std::size_t i : candidates)
+        if (!AttributeKnown(cache, i, attribute))
+            unknown.push_back(i);
+    while (unknown.size() >= CandidatesWorthAQuestion) {
+        std::size_t probe = unknown.front();
+        int value = Attribute(cache, probe, attribute);
+        std::optional<std::vector<std::size_t>> atLeast = ChosenByGlx(cache, question, attribute, value);
+        std::optional<std::vector<std::size_t>> above = ChosenByGlx(cache, question, attribute, value + 1);
+        auto in = [](const std::vector<std::size_t>& set, std::size_t i) { return std::binary_search(set.begin(), set.end(), i); };
+        if (!atLeast || !above || !in(*atLeast, probe) || in(*above, probe))
+            return;
+        std::vector<std::size_t> rest;
+        for (std::size_t i : unknown) {
+            if (i == probe)
+                continue;
+            if (in(*atLeast, i) && !in(*above, i))
+                LearnAttribute(cache, i, attribute, value);
+            else
+                rest.push_back(i);
+        }
+        unknown = std::move(rest);
+    }
 }
 
 // Keeps the candidates whose key is least, in their order.
@@ -245,32 +381,47 @@ void KeepLeast(std::vector<std::size_t>& candidates, TKey key)
     candidates = std::move(kept);
 }
 
+// The candidates least in every figure the closeness weighs, one figure
+// after the other in its order. All are equally slow or not (see
+// LeadingCandidates), so only the window's visual and the visual's class are
+// left for the full descriptions to decide.
+std::vector<std::size_t> LeastInFigures(
+    TFormatCache& cache, const TGlxQuestion& question, std::vector<std::size_t> candidates)
+{
+    for (const TFigureSource& source : FigureSources) {
+        if (candidates.size() < 2)
+            break;
+        if (source.Figure != TFormatFigure::Stereo)
+            for (int attribute : AttributesOf(source))
+                LearnFromChooser(cache, question, candidates, attribute);
+        KeepLeast(candidates, [&](std::size_t i) {
+            return GlxFigureCost(source.Figure, FigureOf(cache, i, source), question.Request);
+        });
+    }
+    return candidates;
+}
+
 // The formats among which the closest to an RGBA request is, found with as
 // few questions to GLX as can be: every format GLX's chooser gives qualifies
-// but for its visual, all are equally slow or not (those without a caveat
-// are asked for first, since a slow one always loses), and the closeness's
-// next fields (colour, depth, alpha bits) are read alone, so only the few
-// formats least in all of them are described.
+// but for its visual, and all are equally slow or not (those without a
+// caveat are asked for first, since a slow one always loses).
 std::vector<std::size_t> LeadingCandidates(TFormatCache& cache, const PIXELFORMATDESCRIPTOR& request)
 {
-    std::vector<std::size_t> candidates = ChosenByGlx(cache, request, true);
-    if (candidates.empty())
-        candidates = ChosenByGlx(cache, request, false);
-    auto attribute = [&](std::size_t i, int name) { return ConfigAttribute(cache.XDisplay, cache.Configs[i], name); };
-    // A window format without a visual does not qualify: those rank last.
-    if (request.dwFlags & PFD_DRAW_TO_WINDOW)
-        KeepLeast(candidates, [&](std::size_t i) { return attribute(i, GLX_VISUAL_ID) == 0 ? 1 : 0; });
-    KeepLeast(candidates, [&](std::size_t i) {
-        int colourBits = attribute(i, GLX_RED_SIZE) + attribute(i, GLX_GREEN_SIZE) + attribute(i, GLX_BLUE_SIZE);
-        return std::abs(ClampToByte(colourBits) - request.cColorBits);
-    });
-    KeepLeast(candidates, [&](std::size_t i) {
-        return GlxDepthCost(ClampToByte(attribute(i, GLX_DEPTH_SIZE)), request);
-    });
-    KeepLeast(candidates, [&](std::size_t i) {
-        return std::abs(ClampToByte(attribute(i, GLX_ALPHA_SIZE)) - request.cAlphaBits);
-    });
-    return candidates;
+    TGlxQuestion question { request, true };
+    std::vector<std::size_t> candidates = ChosenByGlx(cache, question).value_or(std::vector<std::size_t> {});
+    if (candidates.empty()) {
+        question.Fast = false;
+        candidates = ChosenByGlx(cache, question).value_or(std::vector<std::size_t> {});
+    }
+    std::vector<std::size_t> leading = LeastInFigures(cache, question, candidates);
+    // A window format without a visual does not qualify. When every leading
+    // format has one, leaving out those without first would lead to the same.
+    auto withoutVisual = [&](std::size_t i) { return Attribute(cache, i, GLX_VISUAL_ID) == 0; };
+    if ((request.dwFlags & PFD_DRAW_TO_WINDOW) && std::any_of(leading.begin(), leading.end(), withoutVisual)) {
+        std::erase_if(candidates, withoutVisual);
+        leading = LeastInFigures(cache, question, candidates);
+    }
+    return leading;
 }
 }
 
