@@ -1,6 +1,8 @@
 // The cursor table on X: the default (the parent's), none, and the standard shapes.
 #include "X11WindowSystem.h"
 
+#include "X11BlankCursor.h"
+
 #include <X11/cursorfont.h>
 
 namespace {
@@ -31,15 +33,8 @@ Cursor TX11WindowSystem::CursorFor(TCursor cursor)
         return it->second;
     Cursor made = 0;
     if (cursor == crNone) {
-        // An all-transparent 1x1 cursor: the pointer is not drawn at all.
-        Pixmap blank = XCreatePixmap(FDisplay, RootWindow(FDisplay, FScreen), 1, 1, 1);
-        GC gc = XCreateGC(FDisplay, blank, 0, nullptr);
-        XSetForeground(FDisplay, gc, 0);
-        XFillRectangle(FDisplay, blank, gc, 0, 0, 1, 1);
-        XFreeGC(FDisplay, gc);
-        XColor black {};
-        made = XCreatePixmapCursor(FDisplay, blank, blank, &black, &black, 0, 0);
-        XFreePixmap(FDisplay, blank);
+        // The pointer is not drawn at all.
+        made = X11CreateBlankCursor(FDisplay, RootWindow(FDisplay, FScreen));
     } else {
         for (const TCursorShape& s : CursorShapes)
             if (s.Id == cursor)
