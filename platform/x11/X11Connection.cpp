@@ -174,9 +174,14 @@ int X11EndErrorTrap()
 {
     if (TrapDepth == 0)
         return 0;
-    // Every request of the bracket must have been answered before we can say it went well.
-    if (Connection)
-        XSync(Connection->XDisplay(), False);
+    // Every request of the bracket must have been answered before we can say
+    // it went well. When the last one sent already has been (it had a reply),
+    // so have all before it, their errors included: a round trip spared.
+    if (Connection) {
+        Display* display = Connection->XDisplay();
+        if (LastKnownRequestProcessed(display) != NextRequest(display) - 1)
+            XSync(display, False);
+    }
     --TrapDepth;
     return TrapDepth < MaxTrapNesting ? Traps[TrapDepth].ErrorCode : 0;
 }

@@ -358,8 +358,10 @@ bool TX11WindowSystem::ReplaceWindow(TBackendWindow* window, const XVisualInfo& 
         SetWindowCursor(window, window->CursorId);
     if (window->Mapped)
         MapXWindow(*window);
-    X11EndErrorTrap();
+    // Inside the bracket, so that a caller's own bracket around all of this
+    // finds every request answered and need not wait again.
     DiscardXWindow(old);
+    X11EndErrorTrap();
     // A grab ends with its window: the replacement takes it over.
     if (window == FCapture)
         SetCapture(window);
