@@ -110,7 +110,6 @@ TX11WindowSystem::TX11WindowSystem(Display* display, std::string displayName, in
     Atom atoms[7] = {};
     XInternAtoms(display, pointers, 7, False, atoms);
     FAtoms = TX11Atoms { atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6] };
-    FNumLockMask = X11NumLockMaskOf(display);
 }
 
 TX11WindowSystem::~TX11WindowSystem()

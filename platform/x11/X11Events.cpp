@@ -23,7 +23,7 @@ void TX11WindowSystem::DispatchNextEvent()
         // Another layout or modifier map: key lookups must not use the old one.
         XRefreshKeyboardMapping(&event.xmapping);
         if (event.xmapping.request != MappingPointer)
-            FNumLockMask = X11NumLockMaskOf(FDisplay);
+            FNumLockMask.reset();
         return;
     }
     TBackendWindow* window = FindWindow(event.xany.window);
@@ -148,7 +148,9 @@ void TX11WindowSystem::CollectSinks(TBackendWindow* window, std::vector<IWindowE
 
 void TX11WindowSystem::DispatchKey(TBackendWindow& window, XKeyEvent& event)
 {
-    TVirtualKey key = X11VirtualKeyOf(X11KeysymOf(event, FNumLockMask));
+    if (!FNumLockMask)
+        FNumLockMask = X11NumLockMaskOf(FDisplay);
+    TVirtualKey key = X11VirtualKeyOf(X11KeysymOf(event, *FNumLockMask));
     if (key == 0)
         return;
     TShiftState shift = X11ShiftStateOf(event.state);

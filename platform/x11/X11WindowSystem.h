@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -118,7 +119,9 @@ private:
     int FPixelsPerInch = 96;
     int FWakeReadFd = -1;
     int FWakeWriteFd = -1;
-    unsigned int FNumLockMask = 0;
+    // Read on the first key event: asking for it costs two round trips
+    // (the keyboard map and the modifier map) that a program's start need not wait for.
+    std::optional<unsigned int> FNumLockMask;
     TX11Atoms FAtoms;
     std::unordered_map<Window, std::unique_ptr<TBackendWindow>> FWindows;
     std::map<int, GC> FGcByDepth;
