@@ -26,6 +26,12 @@ double SecondsUntil(TBenchClock::time_point end)
     return std::chrono::duration<double>(end - TBenchClock::now()).count();
 }
 
+extern "C" [[gnu::noinline]] void BenchFrames(TBenchLoop& loop, long frames)
+{
+    for (long frame = 0; frame < frames; ++frame)
+        loop.Turn();
+}
+
 namespace {
 
 double ProcessCpuNow()
@@ -84,8 +90,7 @@ int BenchLoopMain(int argc, char** argv, const std::function<std::unique_ptr<TBe
         std::unique_ptr<TBenchLoop> loop = makeLoop();
         if (frames == 0)
             return Serve(*loop);
-        for (long frame = 0; frame < frames; ++frame)
-            loop->Turn();
+        BenchFrames(*loop, frames);
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", argv[0], error.what());

@@ -2,7 +2,9 @@
 // toolkit drives its window:
 //
 //   PROGRAM frames N   draws N frames as fast as it can, then ends
-//                      (the instruction counts; start-up with a large N)
+//                      (the instruction counts; start-up with a large N);
+//                      the frames are drawn inside BenchFrames, so a
+//                      profiler can count them and nothing else
 //   PROGRAM serve      answers commands on standard input, one a line:
 //                        run SECONDS   frames for that long; answers "FRAMES CPU"
 //                        idle SECONDS  waits for events, drawing nothing; answers "CPU"
@@ -31,6 +33,12 @@ public:
     // The toolkit's own wait for events, drawing nothing, for about `seconds`.
     virtual void WaitFor(double seconds) = 0;
 };
+
+// Draws `frames` turns of the loop. Kept out of line under a plain name:
+// callgrind counts only what runs inside it (--toggle-collect), so the
+// start-up and the teardown, whose cost varies with what the X server
+// happens to send, stay out of the per-frame figure.
+extern "C" void BenchFrames(TBenchLoop& loop, long frames);
 
 // Makes the loop (window shown, context current, GL state set) and runs the
 // mode the command line names. Returns the process's exit status.

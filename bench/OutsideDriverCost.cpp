@@ -132,7 +132,8 @@ std::vector<double> InstructionsPerFrame(
             TEnvironmentChanges onServer = environment;
             onServer["DISPLAY"] = run.Server->DisplayName();
             run.Process = std::make_unique<TChildProcess>("valgrind",
-                std::vector<std::string> { "--tool=callgrind", "--callgrind-out-file=" + run.Output, programs[i],
+                std::vector<std::string> { "--tool=callgrind", "--collect-atstart=no",
+                    "--toggle-collect=BenchFrames", "--callgrind-out-file=" + run.Output, programs[i],
                     "frames", std::to_string(count) },
                 onServer);
             runs.push_back(std::move(run));

@@ -17,7 +17,8 @@ bool IsGlDriverObject(const std::string& objectPath);
 long long InstructionsOutsideDriver(const std::string& callgrindFile);
 
 // Instructions per frame outside the driver of each program's `frames`
-// mode: (the count for 2N frames less the one for N) / N, under Mesa's
+// mode, counted inside BenchFrames only: (the count for 2N frames less the
+// one for N) / N, which leaves out the first frames' one-off costs, under Mesa's
 // softpipe so that no generated code escapes the count. All runs go at
 // once. Throws std::runtime_error naming a program whose run fails.
 std::vector<double> InstructionsPerFrame(
