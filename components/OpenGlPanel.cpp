@@ -144,36 +144,6 @@ TGlMatrix4 TOpenGlBasePanel::ProjectionMatrix() const
 }
 
 namespace {
-// Lets the destructor tell a running IdleHandler that the panel is gone,
-// passing the news on to an IdleHandler further up the stack, if any.
-class TDrawWatch {
-public:
-    explicit TDrawWatch(bool*& slot)
-        : FSlot(slot)
-        , FOuter(slot)
-    {
-        FSlot = &FDestroyed;
-    }
-    ~TDrawWatch()
-    {
-        if (!FDestroyed)
-            FSlot = FOuter;
-        else if (FOuter)
-            *FOuter = true;
-    }
-    TDrawWatch(const TDrawWatch&) = delete;
-    TDrawWatch& operator=(const TDrawWatch&) = delete;
-
-    bool Destroyed() const { return FDestroyed; }
-
-private:
-    bool*& FSlot;
-    bool* FOuter;
-    bool FDestroyed = false;
-};
-}
-
-namespace {
 // How long the frame rate's smoothing remembers.
 constexpr double FrameRateMemorySeconds = 0.5;
 }
@@ -208,15 +178,38 @@ const TFrameStatistics& TOpenGlBasePanel::FrameStatistics()
     return FFrameStatistics;
 }
 
-bool TOpenGlBasePanel::DrawFrame()
+namespace {
+// Gives the panel's draw flag slot back after glDraw, or, when the panel was
+// destroyed meanwhile, passes the news on: a free function with the slot's
+// address, since no member of a destroyed panel may be called.
+inline void EndDrawWatch(bool** slot, bool destroyed, bool* outer)
 {
-    if (glDraw) {
-        TDrawWatch watch(FDestroyedDuringDraw);
+    if (!destroyed)
+        *slot = outer;
+    else if (outer)
+        *outer = true;
+}
+}
+
+inline bool TOpenGlBasePanel::DrawFrame()
+{
+    if (!glDraw)
+        return true;
+    // The destructor sets this flag through FDestroyedDuringDraw, so a
+    // handler that destroys the panel does not make us touch it afterwards.
+    // A draw further up the stack (a handler that pumps messages) hears of
+    // it through its own flag.
+    bool destroyed = false;
+    bool** slot = &FDestroyedDuringDraw;
+    bool* outer = std::exchange(*slot, &destroyed);
+    try {
         glDraw(this);
-        if (watch.Destroyed())
-            return false;
+    } catch (...) {
+        EndDrawWatch(slot, destroyed, outer);
+        throw;
     }
-    return true;
+    EndDrawWatch(slot, destroyed, outer);
+    return !destroyed;
 }
 
 void TOpenGlBasePanel::IdleHandler(TObject* sender, bool& done)

@@ -129,13 +129,13 @@ private:
     void LeaveIdleEvent();
 
     // Raises glDraw, if assigned; false when its handler destroyed the panel.
-    bool DrawFrame();
+    [[gnu::always_inline]] inline bool DrawFrame();
     void SetPixelFormatForRequest();
     void CreateRequestedContext();
     void ApplySwapInterval();
     // Raises glDraw, swaps and counts the frame; leaves Done false so that
     // the loop polls on.
-    void ShowFrame(bool& done);
+    [[gnu::always_inline]] inline void ShowFrame(bool& done);
     // An idle turn of a panel that draws on demand or pauses while hidden:
     // kept out of IdleHandler, whose continuous path it would slow.
     [[gnu::noinline]] void PacedIdleTurn(bool& done);

@@ -24,18 +24,19 @@ public:
     // Any class derived (non-virtually) from TObject may supply the method.
     template <class T>
     TMethodEvent(T* object, void (T::*method)(Args...))
-        : FObject(object)
-        , FMethod(static_cast<TMethod>(method))
+        : TMethodEvent(static_cast<TObject*>(object), static_cast<TMethod>(method))
     {
     }
 
+    // Half a pair is no event: both halves are kept or neither is, so an
+    // assigned event is told by its object alone on the frame path.
     TMethodEvent(TObject* object, TMethod method)
-        : FObject(object)
-        , FMethod(method)
+        : FObject(method ? object : nullptr)
+        , FMethod(object ? method : nullptr)
     {
     }
 
-    explicit operator bool() const { return FObject != nullptr && FMethod != nullptr; }
+    explicit operator bool() const { return FObject != nullptr; }
 
     // Raising an unassigned event does nothing.
     void operator()(Args... args) const

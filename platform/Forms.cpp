@@ -213,6 +213,21 @@ void TApplication::HandleActiveException()
     }
 }
 
+inline bool TApplication::Idle()
+{
+    bool done = true;
+    // A copy, so a handler may replace OnIdle (or clear it) while it runs.
+    TIdleEvent handler = OnIdle;
+    try {
+        handler(this, done);
+    } catch (...) {
+        // Done keeps what the handler left in it: a handler that had
+        // asked to be called again is called again at once.
+        HandleActiveException();
+    }
+    return done;
+}
+
 void TApplication::Run()
 {
     // The system's own modal loops (a window being moved or sized on
@@ -229,21 +244,6 @@ void TApplication::Run()
         HandleMessage();
     if (WindowSystemConnected())
         WindowSystem().SetModalLoopIdle(nullptr);
-}
-
-bool TApplication::Idle()
-{
-    bool done = true;
-    // A copy, so a handler may replace OnIdle (or clear it) while it runs.
-    TIdleEvent handler = OnIdle;
-    try {
-        handler(this, done);
-    } catch (...) {
-        // Done keeps what the handler left in it: a handler that had
-        // asked to be called again is called again at once.
-        HandleActiveException();
-    }
-    return done;
 }
 
 // This is the frame loop of a rendering panel: one pass per frame, so it is

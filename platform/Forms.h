@@ -131,8 +131,9 @@ protected:
     void Notification(TComponent* component, bool removing) override;
 
 private:
-    // Raises OnIdle once; returns whether Done stayed true.
-    bool Idle();
+    // Raises OnIdle once; returns whether Done stayed true. Inlined into
+    // HandleMessage, where it runs once a frame.
+    [[gnu::always_inline]] inline bool Idle();
 
     TForm* FMainForm = nullptr;
     bool FTerminated = false;

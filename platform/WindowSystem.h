@@ -293,11 +293,14 @@ public:
     virtual void DrawTextLine(HWND window, int x, int y, const std::string& text, TBackendFont* font, TRgb color) = 0;
 
     // The message loop's view of the event queue. EventsPending is on the
-    // frame path of a rendering panel: it must cost next to nothing.
-    virtual bool EventsPending() = 0;
+    // frame path of a rendering panel: it must cost next to nothing. It
+    // gives what the system's own call does (X11 a count, Win32 a BOOL):
+    // nonzero when an event waits, passed straight through with no
+    // conversion.
+    virtual int EventsPending() = 0;
     // Takes the next event off the queue and hands it to its window's sink
     // (an event for a window destroyed since is dropped). Called only while
-    // EventsPending is true.
+    // EventsPending is nonzero.
     virtual void DispatchNextEvent() = 0;
     // Sleeps until an event arrives, Wake is called or timeoutMs passes
     // (-1: no limit). Returns whether events are waiting.
@@ -322,8 +325,21 @@ public:
 // (X11: to $DISPLAY), or the one GLPANEL_WINDOW_SYSTEM names ("null": no
 // display at all). Throws EWindowSystemError naming the display when it
 // cannot be opened, or the unknown name.
-TWindowSystem& WindowSystem();
+inline TWindowSystem& WindowSystem();
 // Whether a connection has been made (without making one).
 bool WindowSystemConnected();
 // Closes the connection, if there is one; the next WindowSystem() opens a new one.
 void CloseWindowSystem();
+
+namespace WindowSystemConnection {
+// The open connection, or null. Read inline: the message loop asks for
+// the window system once a frame.
+extern TWindowSystem* Open;
+TWindowSystem& Connect();
+}
+
+inline TWindowSystem& WindowSystem()
+{
+    TWindowSystem* open = WindowSystemConnection::Open;
+    return open ? *open : WindowSystemConnection::Connect();
+}

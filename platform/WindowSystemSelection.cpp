@@ -24,10 +24,6 @@ constexpr TBackendEntry Backends[] = {
     { "null", ConnectNullWindowSystem },
 };
 
-// Not a smart pointer: a connection left open at exit stays open rather
-// than being torn down in whatever order static destructors run.
-TWindowSystem* Connection = nullptr;
-
 const TBackendEntry& SelectedBackend()
 {
     const char* chosen = std::getenv("GLPANEL_WINDOW_SYSTEM");
@@ -44,19 +40,25 @@ const TBackendEntry& SelectedBackend()
 }
 }
 
-TWindowSystem& WindowSystem()
+namespace WindowSystemConnection {
+// Not a smart pointer: a connection left open at exit stays open rather
+// than being torn down in whatever order static destructors run.
+TWindowSystem* Open = nullptr;
+
+TWindowSystem& Connect()
 {
-    if (!Connection)
-        Connection = SelectedBackend().Connect().release();
-    return *Connection;
+    if (!Open)
+        Open = SelectedBackend().Connect().release();
+    return *Open;
+}
 }
 
-bool WindowSystemConnected() { return Connection != nullptr; }
+bool WindowSystemConnected() { return WindowSystemConnection::Open != nullptr; }
 
 void CloseWindowSystem()
 {
     // Cleared first: whatever the teardown calls finds no connection to use.
-    TWindowSystem* closing = Connection;
-    Connection = nullptr;
+    TWindowSystem* closing = WindowSystemConnection::Open;
+    WindowSystemConnection::Open = nullptr;
     delete closing;
 }

@@ -77,7 +77,7 @@ public:
     TTextMetrics MeasureText(TBackendFont* font, const std::string& text) override;
     void DrawTextLine(HWND, int, int, const std::string&, TBackendFont*, TRgb) override {}
 
-    bool EventsPending() override { return !FQueue.empty(); }
+    int EventsPending() override { return FQueue.empty() ? 0 : 1; }
     void DispatchNextEvent() override;
     bool WaitForEvents(int timeoutMs) override;
     void Wake() override;

@@ -2,11 +2,11 @@
 // sleeping in MsgWaitForMultipleObjectsEx until something arrives.
 #include "Win32WindowSystem.h"
 
-bool TWin32WindowSystem::EventsPending()
+int TWin32WindowSystem::EventsPending()
 {
     // On the per-frame path of a rendering panel: one call, nothing more.
     MSG message;
-    return PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) != 0;
+    return PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
 }
 
 void TWin32WindowSystem::DispatchNextEvent()

@@ -58,7 +58,7 @@ public:
     TTextMetrics MeasureText(TBackendFont* font, const std::string& text) override;
     void DrawTextLine(HWND window, int x, int y, const std::string& text, TBackendFont* font, TRgb color) override;
 
-    bool EventsPending() override;
+    int EventsPending() override;
     void DispatchNextEvent() override;
     bool WaitForEvents(int timeoutMs) override;
     void Wake() override;

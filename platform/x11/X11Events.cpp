@@ -9,10 +9,10 @@
 #include <unistd.h>
 #include <vector>
 
-bool TX11WindowSystem::EventsPending()
+int TX11WindowSystem::EventsPending()
 {
     // On the per-frame path of a rendering panel: one call, nothing more.
-    return XPending(FDisplay) > 0;
+    return XPending(FDisplay);
 }
 
 void TX11WindowSystem::DispatchNextEvent()
