@@ -1,6 +1,8 @@
 // Fonts and text through GDI: CreateFontW, GetTextExtentPoint32W, TextOutW.
 #include "Win32WindowSystem.h"
 
+#include "BackendFontRecords.h"
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -82,16 +84,7 @@ void Win32CloseFonts()
 
 TBackendFont* TWin32WindowSystem::OpenFont(const TFontRequest& request)
 {
-    auto& records = FontRecords();
-    auto it = std::find_if(records.begin(), records.end(), [&](const auto& f) { return f->Request == request; });
-    TBackendFont* font = nullptr;
-    if (it != records.end()) {
-        font = it->get();
-    } else {
-        records.push_back(std::make_unique<TBackendFont>());
-        font = records.back().get();
-        font->Request = request;
-    }
+    TBackendFont* font = FontRecordFor(FontRecords(), request);
     FaceOf(font);
     return font;
 }

@@ -1,6 +1,8 @@
 // Fonts and text through Xft and fontconfig.
 #include "X11WindowSystem.h"
 
+#include "BackendFontRecords.h"
+
 #include <algorithm>
 #include <fontconfig/fontconfig.h>
 #include <memory>
@@ -96,16 +98,7 @@ XftDraw* X11XftDrawOf(TBackendWindow& window)
 
 TBackendFont* TX11WindowSystem::OpenFont(const TFontRequest& request)
 {
-    auto& records = FontRecords();
-    auto it = std::find_if(records.begin(), records.end(), [&](const auto& f) { return f->Request == request; });
-    TBackendFont* font = nullptr;
-    if (it != records.end()) {
-        font = it->get();
-    } else {
-        records.push_back(std::make_unique<TBackendFont>());
-        font = records.back().get();
-        font->Request = request;
-    }
+    TBackendFont* font = FontRecordFor(FontRecords(), request);
     FaceOf(font);
     return font;
 }
