@@ -34,6 +34,26 @@ std::string Unit1LayoutForTestForm()
     return "object Form1: TLayoutTestForm\n" + text.substr(header.size());
 }
 
+// A test form as the writer writes it, around the objects given.
+std::string TestFormAsWritten(const std::string& objects)
+{
+    return "object Form1: TLayoutTestForm\n"
+           "  Left = 0\n"
+           "  Top = 0\n"
+           "  Width = 320\n"
+           "  Height = 240\n"
+           "  Color = clBtnFace\n"
+           "  Font.Charset = DEFAULT_CHARSET\n"
+           "  Font.Color = clWindowText\n"
+           "  Font.Height = -11\n"
+           "  Font.Name = 'MS Sans Serif'\n"
+           "  Font.Style = []\n"
+           "  OldCreateOrder = False\n"
+           "  PixelsPerInch = 96\n"
+           "  TextHeight = 13\n"
+        + objects + "end\n";
+}
+
 std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -231,34 +251,19 @@ TEST(LayoutTest, EventValuesBindToTheRootsPublishedMethods)
 
 TEST(LayoutTest, MouseEventsBindAndWriteBackAsTheyWereRead)
 {
-    const std::string text = "object Form1: TLayoutTestForm\n"
-                             "  Left = 0\n"
-                             "  Top = 0\n"
-                             "  Width = 320\n"
-                             "  Height = 240\n"
-                             "  Color = clBtnFace\n"
-                             "  Font.Charset = DEFAULT_CHARSET\n"
-                             "  Font.Color = clWindowText\n"
-                             "  Font.Height = -11\n"
-                             "  Font.Name = 'MS Sans Serif'\n"
-                             "  Font.Style = []\n"
-                             "  OldCreateOrder = False\n"
-                             "  PixelsPerInch = 96\n"
-                             "  TextHeight = 13\n"
-                             "  object OpenGlPanel1: TOpenGlPanel\n"
-                             "    Left = 0\n"
-                             "    Top = 0\n"
-                             "    Width = 185\n"
-                             "    Height = 201\n"
-                             "    Cursor = -1\n"
-                             "    BevelOuter = bvNone\n"
-                             "    OnMouseDown = PanelMouseDown\n"
-                             "    OnMouseUp = PanelMouseUp\n"
-                             "    OnMouseMove = PanelMouseMove\n"
-                             "    OnMouseWheel = PanelMouseWheel\n"
-                             "    WireFrame = False\n"
-                             "  end\n"
-                             "end\n";
+    const std::string text = TestFormAsWritten("  object OpenGlPanel1: TOpenGlPanel\n"
+                                               "    Left = 0\n"
+                                               "    Top = 0\n"
+                                               "    Width = 185\n"
+                                               "    Height = 201\n"
+                                               "    Cursor = -1\n"
+                                               "    BevelOuter = bvNone\n"
+                                               "    OnMouseDown = PanelMouseDown\n"
+                                               "    OnMouseUp = PanelMouseUp\n"
+                                               "    OnMouseMove = PanelMouseMove\n"
+                                               "    OnMouseWheel = PanelMouseWheel\n"
+                                               "    WireFrame = False\n"
+                                               "  end\n");
     auto form = ReadTestForm(text);
     ASSERT_NE(form->OpenGlPanel1, nullptr);
     TOpenGlPanel& panel = *form->OpenGlPanel1;
@@ -276,43 +281,28 @@ TEST(LayoutTest, MouseEventsBindAndWriteBackAsTheyWereRead)
 
 TEST(LayoutTest, GlPanelOptionsAreReadAndWrittenBack)
 {
-    const std::string text = "object Form1: TLayoutTestForm\n"
-                             "  Left = 0\n"
-                             "  Top = 0\n"
-                             "  Width = 320\n"
-                             "  Height = 240\n"
-                             "  Color = clBtnFace\n"
-                             "  Font.Charset = DEFAULT_CHARSET\n"
-                             "  Font.Color = clWindowText\n"
-                             "  Font.Height = -11\n"
-                             "  Font.Name = 'MS Sans Serif'\n"
-                             "  Font.Style = []\n"
-                             "  OldCreateOrder = False\n"
-                             "  PixelsPerInch = 96\n"
-                             "  TextHeight = 13\n"
-                             "  object OpenGlPanel1: TOpenGlPanel\n"
-                             "    Left = 0\n"
-                             "    Top = 0\n"
-                             "    Width = 100\n"
-                             "    Height = 80\n"
-                             "    Cursor = -1\n"
-                             "    BevelOuter = bvNone\n"
-                             "    TabOrder = 0\n"
-                             "    DepthBits = 16\n"
-                             "    StencilBits = 8\n"
-                             "    Samples = 4\n"
-                             "    sRGB = True\n"
-                             "    GlMajorVersion = 3\n"
-                             "    GlMinorVersion = 3\n"
-                             "    CoreProfile = True\n"
-                             "    DebugContext = True\n"
-                             "    OnGlDebugMessage = PanelGlDebugMessage\n"
-                             "    SwapInterval = -1\n"
-                             "    Continuous = False\n"
-                             "    PauseWhenHidden = True\n"
-                             "    WireFrame = False\n"
-                             "  end\n"
-                             "end\n";
+    const std::string text = TestFormAsWritten("  object OpenGlPanel1: TOpenGlPanel\n"
+                                               "    Left = 0\n"
+                                               "    Top = 0\n"
+                                               "    Width = 100\n"
+                                               "    Height = 80\n"
+                                               "    Cursor = -1\n"
+                                               "    BevelOuter = bvNone\n"
+                                               "    TabOrder = 0\n"
+                                               "    DepthBits = 16\n"
+                                               "    StencilBits = 8\n"
+                                               "    Samples = 4\n"
+                                               "    sRGB = True\n"
+                                               "    GlMajorVersion = 3\n"
+                                               "    GlMinorVersion = 3\n"
+                                               "    CoreProfile = True\n"
+                                               "    DebugContext = True\n"
+                                               "    OnGlDebugMessage = PanelGlDebugMessage\n"
+                                               "    SwapInterval = -1\n"
+                                               "    Continuous = False\n"
+                                               "    PauseWhenHidden = True\n"
+                                               "    WireFrame = False\n"
+                                               "  end\n");
     auto form = ReadTestForm(text);
     ASSERT_NE(form->OpenGlPanel1, nullptr);
     const TOpenGlPanel& panel = *form->OpenGlPanel1;
