@@ -130,6 +130,21 @@ TEST_F(GlContextTest, ChoosePixelFormatNamesAFormatWithWhatWasAsked)
     ReleaseDC(Panel->Handle(), dc);
 }
 
+// GLX gives the screen's default visual a format with all the panel asks
+// for (and alpha and stencil bits besides): the panel's window keeps its X
+// window. (The frames drawn there are read back by the panel's own tests.)
+TEST_F(GlContextTest, PanelRequestKeepsAWindowOfTheDefaultVisual)
+{
+    Window before = XWindowOf(Panel->Handle());
+    HDC dc = ReadyDeviceContext();
+    EXPECT_EQ(XWindowOf(Panel->Handle()), before) << "SetPixelFormat replaced the window";
+    PIXELFORMATDESCRIPTOR format {};
+    ASSERT_GT(DescribePixelFormat(dc, GetPixelFormat(dc), sizeof format, &format), 0);
+    EXPECT_EQ(format.cColorBits, 24);
+    EXPECT_EQ(format.cDepthBits, 24);
+    ReleaseDC(Panel->Handle(), dc);
+}
+
 // The chooser asks GLX as little as it can; whatever it asks, it must pick
 // the very format that describing every one of them and taking the closest
 // would, for any request and whichever visual the window already has.
@@ -171,10 +186,11 @@ TEST_F(GlContextTest, ChoosePixelFormatPicksWhatDescribingEveryFormatWould)
     ASSERT_NE(choosing, nullptr);
     int screen = DefaultScreen(choosing);
     VisualID defaultVisual = XVisualIDFromVisual(DefaultVisual(choosing, screen));
-    int panelFormat = GlxChoosePixelFormat(choosing, screen, panel, defaultVisual);
-    ASSERT_GT(panelFormat, 0);
-    VisualID panelVisual = GlxPixelFormat(choosing, screen, panelFormat)->Visual;
-    const VisualID windowVisuals[] = { defaultVisual, panelVisual, 0 };
+    // A second window visual: that of the closest format for a window of none.
+    int anyWindowFormat = GlxChoosePixelFormat(choosing, screen, panel, 0);
+    ASSERT_GT(anyWindowFormat, 0);
+    VisualID otherVisual = GlxPixelFormat(choosing, screen, anyWindowFormat)->Visual;
+    const VisualID windowVisuals[] = { defaultVisual, otherVisual, 0 };
     std::vector<int> chosen;
     for (const TCase& c : cases)
         for (VisualID visual : windowVisuals)

@@ -293,22 +293,31 @@ struct TGlxQuestion {
     bool Fast = true;
 };
 
-// The formats GLX's chooser finds for the question, in ascending order,
-// with at least `atLeast` of the attribute `extra` where one is given.
-// Empty when it finds none; nothing when it gives a config it never listed.
+// One more thing GLX's chooser is asked for: at least this value of a size
+// attribute, or exactly this visual type.
+struct TGlxAsked {
+    int Attribute = None;
+    int Value = 0;
+};
+
+// The formats GLX's chooser finds for the question and the things asked
+// besides, in ascending order. Empty when it finds none; nothing when it
+// gives a config it never listed.
 std::optional<std::vector<std::size_t>> ChosenByGlx(
-    const TFormatCache& cache, const TGlxQuestion& question, int extra = None, int atLeast = 0)
+    const TFormatCache& cache, const TGlxQuestion& question, std::initializer_list<TGlxAsked> asked = {})
 {
     constexpr int dontCare = static_cast<int>(GLX_DONT_CARE);
     const PIXELFORMATDESCRIPTOR& request = question.Request;
     int drawableTypes = (request.dwFlags & PFD_DRAW_TO_WINDOW ? GLX_WINDOW_BIT : 0)
         | (request.dwFlags & PFD_DRAW_TO_BITMAP ? GLX_PIXMAP_BIT : 0);
-    const int attributes[] = { GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_DRAWABLE_TYPE, drawableTypes, GLX_DOUBLEBUFFER,
+    std::vector<int> attributes = { GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_DRAWABLE_TYPE, drawableTypes, GLX_DOUBLEBUFFER,
         request.dwFlags & PFD_DOUBLEBUFFER ? True : dontCare, GLX_STEREO, dontCare, GLX_LEVEL, 0,
-        GLX_TRANSPARENT_TYPE, dontCare, GLX_CONFIG_CAVEAT, question.Fast ? GLX_NONE : dontCare, extra, atLeast,
-        None };
+        GLX_TRANSPARENT_TYPE, dontCare, GLX_CONFIG_CAVEAT, question.Fast ? GLX_NONE : dontCare };
+    for (const TGlxAsked& more : asked)
+        attributes.insert(attributes.end(), { more.Attribute, more.Value });
+    attributes.push_back(None);
     int count = 0;
-    GLXFBConfig* configs = glXChooseFBConfig(cache.XDisplay, cache.Screen, attributes, &count);
+    GLXFBConfig* configs = glXChooseFBConfig(cache.XDisplay, cache.Screen, attributes.data(), &count);
     std::vector<std::size_t> chosen;
     bool unknown = false;
     for (int i = 0; configs && i < count && !unknown; ++i) {
@@ -323,6 +332,11 @@ std::optional<std::vector<std::size_t>> ChosenByGlx(
         return std::nullopt;
     std::sort(chosen.begin(), chosen.end());
     return chosen;
+}
+
+bool Contains(const std::vector<std::size_t>& ascending, std::size_t index)
+{
+    return std::binary_search(ascending.begin(), ascending.end(), index);
 }
 
 // A question to GLX's chooser costs about as much as 13 attribute reads, and
@@ -345,16 +359,15 @@ void LearnFromChooser(TFormatCache& cache, const TGlxQuestion& question, const s
     while (unknown.size() >= CandidatesWorthAQuestion) {
         std::size_t probe = unknown.front();
         int value = Attribute(cache, probe, attribute);
-        std::optional<std::vector<std::size_t>> atLeast = ChosenByGlx(cache, question, attribute, value);
-        std::optional<std::vector<std::size_t>> above = ChosenByGlx(cache, question, attribute, value + 1);
-        auto in = [](const std::vector<std::size_t>& set, std::size_t i) { return std::binary_search(set.begin(), set.end(), i); };
-        if (!atLeast || !above || !in(*atLeast, probe) || in(*above, probe))
+        std::optional<std::vector<std::size_t>> atLeast = ChosenByGlx(cache, question, { { attribute, value } });
+        std::optional<std::vector<std::size_t>> above = ChosenByGlx(cache, question, { { attribute, value + 1 } });
+        if (!atLeast || !above || !Contains(*atLeast, probe) || Contains(*above, probe))
             return;
         std::vector<std::size_t> rest;
         for (std::size_t i : unknown) {
             if (i == probe)
                 continue;
-            if (in(*atLeast, i) && !in(*above, i))
+            if (Contains(*atLeast, i) && !Contains(*above, i))
                 LearnAttribute(cache, i, attribute, value);
             else
                 rest.push_back(i);
@@ -391,6 +404,8 @@ std::vector<std::size_t> LeastInFigures(
     for (const TFigureSource& source : FigureSources) {
         if (candidates.size() < 2)
             break;
+        if (!GlxFigureWeighs(source.Figure, question.Request))
+            continue;
         if (source.Figure != TFormatFigure::Stereo)
             for (int attribute : AttributesOf(source))
                 LearnFromChooser(cache, question, candidates, attribute);
@@ -423,6 +438,99 @@ std::vector<std::size_t> LeadingCandidates(TFormatCache& cache, const PIXELFORMA
     }
     return leading;
 }
+
+// GLX's name for the class of an X visual.
+int GlxVisualType(int visualClass)
+{
+    switch (visualClass) {
+    case StaticGray: return GLX_STATIC_GRAY;
+    case GrayScale: return GLX_GRAY_SCALE;
+    case StaticColor: return GLX_STATIC_COLOR;
+    case PseudoColor: return GLX_PSEUDO_COLOR;
+    case TrueColor: return GLX_TRUE_COLOR;
+    default: return GLX_DIRECT_COLOR;
+    }
+}
+
+// The red, green and blue bits of the window's visual, and its type.
+struct TWindowVisual {
+    VisualID Id = 0;
+    int Type = 0;
+    std::array<int, 3> Channels {};
+};
+
+std::optional<TWindowVisual> DescribeWindowVisual(const TFormatCache& cache, VisualID id)
+{
+    XVisualInfo pattern {};
+    pattern.visualid = id;
+    pattern.screen = cache.Screen;
+    int count = 0;
+    XVisualInfo* info = XGetVisualInfo(cache.XDisplay, VisualIDMask | VisualScreenMask, &pattern, &count);
+    if (!info)
+        return std::nullopt;
+    TWindowVisual visual { id, GlxVisualType(info->c_class), {} };
+    const int channels[] = { GLX_RED_SIZE, GLX_GREEN_SIZE, GLX_BLUE_SIZE };
+    bool described = true;
+    for (std::size_t c = 0; c < 3; ++c)
+        described = described && glXGetConfig(cache.XDisplay, info, channels[c], &visual.Channels[c]) == Success;
+    XFree(info);
+    if (!described)
+        return std::nullopt;
+    return visual;
+}
+
+// The closest format, when it is on the window's own visual and a few
+// questions to GLX's chooser show it: no fast format has a red, green or
+// blue channel deeper than the visual's (so none has colour bits closer
+// to a request for at least the visual's), and of the visual's formats
+// the closest weighs nothing in any other figure. Spares reading the
+// figures of every candidate, and SetPixelFormat replacing the X window.
+std::optional<std::size_t> WindowFormatIfClosest(
+    TFormatCache& cache, const PIXELFORMATDESCRIPTOR& request, VisualID windowVisual)
+{
+    if (request.iPixelType != PFD_TYPE_RGBA || windowVisual == 0)
+        return std::nullopt;
+    std::optional<TWindowVisual> visual = DescribeWindowVisual(cache, windowVisual);
+    if (!visual || visual->Channels[0] + visual->Channels[1] + visual->Channels[2] > request.cColorBits)
+        return std::nullopt;
+    const TGlxQuestion question { request, true };
+    const int channels[] = { GLX_RED_SIZE, GLX_GREEN_SIZE, GLX_BLUE_SIZE };
+    for (std::size_t c = 0; c < 3; ++c) {
+        std::optional<std::vector<std::size_t>> deeper = ChosenByGlx(cache, question, { { channels[c], visual->Channels[c] + 1 } });
+        if (!deeper || !deeper->empty())
+            return std::nullopt;
+    }
+    // Every format that could be as close as the window's: its channels,
+    // the depth that weighs nothing, the alpha and stencil bits asked for.
+    int depth = request.cDepthBits != 0 ? request.cDepthBits : 24;
+    std::optional<std::vector<std::size_t>> asClose = ChosenByGlx(cache, question,
+        { { GLX_X_VISUAL_TYPE, visual->Type }, { GLX_RED_SIZE, visual->Channels[0] },
+            { GLX_GREEN_SIZE, visual->Channels[1] }, { GLX_BLUE_SIZE, visual->Channels[2] },
+            { GLX_DEPTH_SIZE, depth }, { GLX_ALPHA_SIZE, request.cAlphaBits },
+            { GLX_STENCIL_SIZE, request.cStencilBits } });
+    // Less a question each than the visual read of each: those with more
+    // depth bits, or with samples, are further off.
+    std::optional<std::vector<std::size_t>> deeper = ChosenByGlx(cache, question, { { GLX_DEPTH_SIZE, depth + 1 } });
+    std::optional<std::vector<std::size_t>> sampled = ChosenByGlx(cache, question, { { GLX_SAMPLES, 1 } });
+    if (!asClose || !deeper || !sampled)
+        return std::nullopt;
+    std::vector<std::size_t> onTheVisual;
+    for (std::size_t i : *asClose)
+        if (!Contains(*deeper, i) && !Contains(*sampled, i)
+            && static_cast<VisualID>(Attribute(cache, i, GLX_VISUAL_ID)) == windowVisual)
+            onTheVisual.push_back(i);
+    std::vector<TGlxPixelFormat> formats;
+    for (std::size_t i : onTheVisual)
+        formats.push_back(Described(cache, i));
+    int closest = GlxClosestPixelFormat(formats, request, windowVisual);
+    if (closest == 0)
+        return std::nullopt;
+    const TGlxPixelFormat& format = formats[static_cast<std::size_t>(closest) - 1];
+    int colourBits = visual->Channels[0] + visual->Channels[1] + visual->Channels[2];
+    if (format.Description.cColorBits != colourBits || !GlxClosestButForColourAndVisual(format, request))
+        return std::nullopt;
+    return onTheVisual[static_cast<std::size_t>(closest) - 1];
+}
 }
 
 int GlxPixelFormatCount(Display* display, int screen)
@@ -441,6 +549,8 @@ const TGlxPixelFormat* GlxPixelFormat(Display* display, int screen, int format)
 int GlxChoosePixelFormat(Display* display, int screen, const PIXELFORMATDESCRIPTOR& request, VisualID preferredVisual)
 {
     TFormatCache& cache = FormatsOf(display, screen);
+    if (std::optional<std::size_t> onTheWindow = WindowFormatIfClosest(cache, request, preferredVisual))
+        return static_cast<int>(*onTheWindow) + 1;
     std::vector<std::size_t> candidates;
     if (request.iPixelType == PFD_TYPE_RGBA)
         candidates = LeadingCandidates(cache, request);
