@@ -40,7 +40,8 @@
     X(HandlerNotPublished, "Property %s.%s: its handler is not a published method of %s")     \
     X(LayoutReadFailed, "Error reading %s: %s")                                              \
     X(NoFrameToCapture, "Panel '%s' has no rendering context, so no frame to capture")        \
-    X(PngWriteFailed, "Cannot write the PNG file '%s': %s")
+    X(PngWriteFailed, "Cannot write the PNG file '%s': %s")                                  \
+    X(TextLibraryMissing, "Text cannot be shown: %s")
 
 enum class TMessageId {
 #define WIDGET_LAYER_MESSAGE_ID(id, text) id,

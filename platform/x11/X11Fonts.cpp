@@ -1,7 +1,8 @@
-// Fonts and text through Xft and fontconfig.
+// Fonts and text through Xft and fontconfig, opened at the first font.
 #include "X11WindowSystem.h"
 
 #include "BackendFontRecords.h"
+#include "XftLibrary.h"
 
 #include <algorithm>
 #include <fontconfig/fontconfig.h>
@@ -28,35 +29,38 @@ std::vector<std::unique_ptr<TBackendFont>>& FontRecords()
 
 void OpenFace(TBackendFont& font, Display* display, int screen)
 {
-    FcPattern* pattern = FcPatternCreate();
+    const TXftLibrary* xft = XftLibrary();
+    if (!xft)
+        return;
+    FcPattern* pattern = xft->FcPatternCreate();
     // Requested name first, then the installed sans-serif font: layouts name
     // "MS Sans Serif", which Linux desktops do not have, and get the
     // desktop's sans-serif face instead.
     if (!font.Request.Name.empty())
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(font.Request.Name.c_str()));
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, std::max(1, font.Request.PixelHeight));
-    FcPatternAddInteger(pattern, FC_WEIGHT, font.Request.Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, font.Request.Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        xft->FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(font.Request.Name.c_str()));
+    xft->FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    xft->FcPatternAddDouble(pattern, FC_PIXEL_SIZE, std::max(1, font.Request.PixelHeight));
+    xft->FcPatternAddInteger(pattern, FC_WEIGHT, font.Request.Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    xft->FcPatternAddInteger(pattern, FC_SLANT, font.Request.Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     // On a screen of colormap cells (8-bit PseudoColor) the render
     // extension's glyphs come out as solid blocks: plain glyphs drawn
     // through the core protocol there.
     if (DefaultVisual(display, screen)->c_class != TrueColor) {
-        FcPatternAddBool(pattern, FC_ANTIALIAS, FcFalse);
-        FcPatternAddBool(pattern, XFT_RENDER, FcFalse);
+        xft->FcPatternAddBool(pattern, FC_ANTIALIAS, FcFalse);
+        xft->FcPatternAddBool(pattern, XFT_RENDER, FcFalse);
     }
     FcResult result = FcResultNoMatch;
-    FcPattern* match = XftFontMatch(display, screen, pattern, &result);
-    FcPatternDestroy(pattern);
-    font.Face = match ? XftFontOpenPattern(display, match) : nullptr;
+    FcPattern* match = xft->XftFontMatch(display, screen, pattern, &result);
+    xft->FcPatternDestroy(pattern);
+    font.Face = match ? xft->XftFontOpenPattern(display, match) : nullptr;
     if (!font.Face) {
         if (match)
-            FcPatternDestroy(match);
+            xft->FcPatternDestroy(match);
         return;
     }
     font.OpenOn = display;
     FcChar8* family = nullptr;
-    if (FcPatternGetString(font.Face->pattern, FC_FAMILY, 0, &family) == FcResultMatch && family)
+    if (xft->FcPatternGetString(font.Face->pattern, FC_FAMILY, 0, &family) == FcResultMatch && family)
         font.Family = reinterpret_cast<const char*>(family);
 }
 
@@ -72,9 +76,10 @@ XftFont* FaceOf(TBackendFont* font)
 
 void X11CloseFonts(Display* display)
 {
+    // A face is only ever opened through the library.
     for (auto& font : FontRecords())
         if (font->Face && font->OpenOn == display) {
-            XftFontClose(display, font->Face);
+            XftLibrary()->XftFontClose(display, font->Face);
             font->Face = nullptr;
             font->OpenOn = nullptr;
         }
@@ -86,14 +91,25 @@ std::string X11FontFamily(TBackendFont* font)
     return font ? font->Family : std::string();
 }
 
-XftDraw* X11XftDrawOf(TBackendWindow& window)
+namespace {
+// Only called with a face open, so with the library loaded.
+XftDraw* XftDrawOf(TBackendWindow& window)
 {
     if (!window.XftDrawable) {
         Display* display = X11Display();
         Colormap colormap = window.XColormap ? window.XColormap : DefaultColormap(display, X11Screen());
-        window.XftDrawable = XftDrawCreate(display, window.XWindow, window.XVisual, colormap);
+        window.XftDrawable = XftLibrary()->XftDrawCreate(display, window.XWindow, window.XVisual, colormap);
     }
     return static_cast<XftDraw*>(window.XftDrawable);
+}
+}
+
+void X11DropXftDrawable(TBackendWindow& window)
+{
+    if (window.XftDrawable) {
+        XftLibrary()->XftDrawDestroy(static_cast<XftDraw*>(window.XftDrawable));
+        window.XftDrawable = nullptr;
+    }
 }
 
 TBackendFont* TX11WindowSystem::OpenFont(const TFontRequest& request)
@@ -113,7 +129,7 @@ TTextMetrics TX11WindowSystem::MeasureText(TBackendFont* font, const std::string
     metrics.Descent = face->descent;
     if (!text.empty()) {
         XGlyphInfo extents {};
-        XftTextExtentsUtf8(FDisplay, face, reinterpret_cast<const FcChar8*>(text.data()), static_cast<int>(text.size()),
+        XftLibrary()->XftTextExtentsUtf8(FDisplay, face, reinterpret_cast<const FcChar8*>(text.data()), static_cast<int>(text.size()),
             &extents);
         metrics.Width = extents.xOff;
     }
@@ -125,7 +141,7 @@ void TX11WindowSystem::DrawTextLine(HWND window, int x, int y, const std::string
     XftFont* face = FaceOf(font);
     if (!window || !face || text.empty())
         return;
-    XftDraw* draw = X11XftDrawOf(*window);
+    XftDraw* draw = XftDrawOf(*window);
     if (!draw)
         return;
     XftColor ink {};
@@ -137,7 +153,7 @@ void TX11WindowSystem::DrawTextLine(HWND window, int x, int y, const std::string
     x = X11Position(x);
     y = X11Position(y);
     int baseline = y + face->ascent;
-    XftDrawStringUtf8(draw, &ink, face, x, baseline, reinterpret_cast<const FcChar8*>(text.data()),
+    XftLibrary()->XftDrawStringUtf8(draw, &ink, face, x, baseline, reinterpret_cast<const FcChar8*>(text.data()),
         static_cast<int>(text.size()));
     if (!font->Request.Underline && !font->Request.StrikeOut)
         return;

@@ -4,8 +4,6 @@
 
 #include "X11Internal.h"
 
-#include <X11/Xft/Xft.h>
-
 #include <map>
 #include <memory>
 #include <optional>
@@ -134,6 +132,7 @@ private:
 // The connected backend (only while X11Connected()).
 TX11WindowSystem& X11WindowSystem();
 
-// Font handling shared with the message window.
+// Font handling shared with the windows' own code.
 void X11CloseFonts(Display* display);
-XftDraw* X11XftDrawOf(TBackendWindow& window);
+// Destroys the window's Xft drawing object, if text was ever drawn there.
+void X11DropXftDrawable(TBackendWindow& window);

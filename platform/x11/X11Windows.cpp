@@ -316,10 +316,7 @@ void TX11WindowSystem::DropRecord(TBackendWindow* window)
         ReleaseCapture();
     if (DestroyHook)
         DestroyHook(window);
-    if (window->XftDrawable) {
-        XftDrawDestroy(static_cast<XftDraw*>(window->XftDrawable));
-        window->XftDrawable = nullptr;
-    }
+    X11DropXftDrawable(*window);
     if (window->XColormap)
         XFreeColormap(FDisplay, window->XColormap);
     FWindows.erase(window->XWindow);
@@ -421,10 +418,7 @@ void TX11WindowSystem::MoveChildren(Window from, Window to)
 void TX11WindowSystem::AdoptXWindow(TBackendWindow& window, const TX11Window& replacement, const XVisualInfo& visual)
 {
     // The Xft drawing object belongs to the old drawable; the next text makes a new one.
-    if (window.XftDrawable) {
-        XftDrawDestroy(static_cast<XftDraw*>(window.XftDrawable));
-        window.XftDrawable = nullptr;
-    }
+    X11DropXftDrawable(window);
     auto node = FWindows.extract(window.XWindow);
     node.key() = replacement.XWindow;
     FWindows.insert(std::move(node));
