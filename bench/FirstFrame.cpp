@@ -4,6 +4,9 @@
 #include "XInspect.h"
 
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+
+#include <poll.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -36,14 +39,14 @@ struct TRootPoint {
     int Y = 0;
 };
 
-// The centre of the frame's window in root coordinates, once it can be found.
-bool FindFrameCentre(TClientWatch& watch, Window topLevel, TRootPoint& centre)
+// The frame's window and its centre in root coordinates, once they can be found.
+bool FindFrameCentre(TClientWatch& watch, Window topLevel, Window& frame, TRootPoint& centre)
 {
     Display* display = watch.Connection();
     XWindowAttributes attributes {};
     if (!XGetWindowAttributes(display, topLevel, &attributes))
         return false;
-    Window frame = attributes.width == BenchFrameWidth && attributes.height == BenchFrameHeight
+    frame = attributes.width == BenchFrameWidth && attributes.height == BenchFrameHeight
         ? topLevel
         : watch.FindChildOfSize(topLevel, BenchFrameWidth, BenchFrameHeight);
     Window child = 0;
@@ -61,6 +64,60 @@ bool Near(unsigned a, unsigned b)
     }
     return true;
 }
+
+// Tells when the frame's window has been drawn to, so its pixel is read
+// back only then: reading it every fraction of a millisecond would keep
+// the X server busy with our requests while the program starts, which
+// delays most the programs that show their window early. Without the
+// DAMAGE extension, or when the window goes (replaced with another
+// visual), the pixel is read every few milliseconds instead.
+class TDrawnWatch {
+public:
+    TDrawnWatch(Display* display, Window window)
+        : FDisplay(display)
+    {
+        int errorBase = 0;
+        if (XDamageQueryExtension(display, &FEventBase, &errorBase))
+            FDamage = XDamageCreate(display, window, XDamageReportNonEmpty);
+    }
+    ~TDrawnWatch()
+    {
+        if (FDamage)
+            XDamageDestroy(FDisplay, FDamage);
+    }
+    TDrawnWatch(const TDrawnWatch&) = delete;
+    TDrawnWatch& operator=(const TDrawnWatch&) = delete;
+
+    // Waits until the window is drawn to, or at most a few milliseconds.
+    void Wait()
+    {
+        constexpr int fallbackMs = 5;
+        if (!Drained()) {
+            pollfd connection { ConnectionNumber(FDisplay), POLLIN, 0 };
+            poll(&connection, 1, fallbackMs);
+            Drained();
+        }
+    }
+
+private:
+    // Reads every event come; true when one said the window was drawn to.
+    bool Drained()
+    {
+        bool drawn = false;
+        while (XPending(FDisplay)) {
+            XEvent event;
+            XNextEvent(FDisplay, &event);
+            drawn = drawn || (FDamage && event.type == FEventBase + XDamageNotify);
+        }
+        if (drawn)
+            XDamageSubtract(FDisplay, FDamage, None, None);
+        return drawn;
+    }
+
+    Display* FDisplay;
+    int FEventBase = 0;
+    Damage FDamage = 0;
+};
 
 bool FrameShows(Display* display, const TRootPoint& centre)
 {
@@ -88,23 +145,36 @@ double StartToFirstFrameMs(const std::string& program, const TEnvironmentChanges
     TChildProcess child(program, { "frames", "100000000" }, childEnvironment);
     // The frame's window is the first one mapped that holds a 185 by 201 window.
     Window topLevel = 0;
+    Window frame = 0;
     TRootPoint centre;
     for (;;) {
         if (Window mapped = watch.WaitForTopLevelMap(std::chrono::milliseconds(topLevel ? 0 : 50)))
             topLevel = mapped;
-        if (topLevel && FindFrameCentre(watch, topLevel, centre))
+        if (topLevel && FindFrameCentre(watch, topLevel, frame, centre))
             break;
         if (Clock::now() > deadline || !child.Running())
             throw std::runtime_error(program + " showed no 185 by 201 window within 10 s " + child.StandardError());
         if (topLevel)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    while (!FrameShows(watch.Connection(), centre)) {
-        if (Clock::now() > deadline || !child.Running())
-            throw std::runtime_error(program + " showed no frame within 10 s " + child.StandardError());
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    double ms = 0;
+    {
+        // Gone before the program, whose window takes the damage watch along.
+        TDrawnWatch drawn(watch.Connection(), frame);
+        while (!FrameShows(watch.Connection(), centre)) {
+            if (Clock::now() > deadline || !child.Running())
+                throw std::runtime_error(program + " showed no frame within 10 s " + child.StandardError());
+            drawn.Wait();
+        }
+        ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     }
-    double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    XSync(watch.Connection(), False);
+    // The next program starts on a server that has finished with this one.
     child.Kill();
+    child.WaitForExit(std::chrono::seconds(5));
+    XWindowAttributes attributes {};
+    for (auto gone = Clock::now() + std::chrono::seconds(2);
+         Clock::now() < gone && XGetWindowAttributes(watch.Connection(), topLevel, &attributes);)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return ms;
 }

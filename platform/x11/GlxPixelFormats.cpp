@@ -9,9 +9,11 @@
 #include <bit>
 #include <bitset>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 int ConfigAttribute(Display* display, GLXFBConfig config, int attribute)
@@ -31,22 +33,22 @@ struct TChannelShifts {
     std::uint8_t Green = 0;
     std::uint8_t Blue = 0;
 };
-using TVisualShifts = std::unordered_map<VisualID, TChannelShifts>;
+// The shifts of the visuals met so far; a visual not on the screen has none.
+using TVisualShifts = std::unordered_map<VisualID, std::optional<TChannelShifts>>;
 
-// One list of the screen's visuals for all configs: asking for each config's
-// visual alone copies and scans the whole list every time.
-TVisualShifts VisualShiftsOf(Display* display, int screen)
+// Looked up one visual at a time, as formats are described: a list of all
+// of them would cost more than choosing a format does.
+std::optional<TChannelShifts> VisualShiftsOf(Display* display, int screen, VisualID visual)
 {
-    TVisualShifts shifts;
     XVisualInfo pattern {};
+    pattern.visualid = visual;
     pattern.screen = screen;
     int count = 0;
-    if (XVisualInfo* infos = XGetVisualInfo(display, VisualScreenMask, &pattern, &count)) {
-        for (int i = 0; i < count; ++i)
-            shifts[infos[i].visualid] = TChannelShifts { ShiftOfMask(infos[i].red_mask),
-                ShiftOfMask(infos[i].green_mask), ShiftOfMask(infos[i].blue_mask) };
-        XFree(infos);
-    }
+    XVisualInfo* info = XGetVisualInfo(display, VisualIDMask | VisualScreenMask, &pattern, &count);
+    if (!info)
+        return std::nullopt;
+    TChannelShifts shifts { ShiftOfMask(info->red_mask), ShiftOfMask(info->green_mask), ShiftOfMask(info->blue_mask) };
+    XFree(info);
     return shifts;
 }
 
@@ -82,9 +84,16 @@ struct TFormatCache {
     std::vector<GLXFBConfig> Configs;
     std::vector<std::optional<TGlxPixelFormat>> Formats;
     std::vector<TConfigAttributes> Attributes;
-    std::unordered_map<GLXFBConfig, std::size_t> IndexOfConfig;
+    // The configs with their indices, ordered by config: one block, where
+    // a hash map would make a node of each.
+    std::vector<std::pair<GLXFBConfig, std::size_t>> IndexOfConfig;
     TVisualShifts VisualShifts;
 };
+
+bool ByConfig(const std::pair<GLXFBConfig, std::size_t>& a, const std::pair<GLXFBConfig, std::size_t>& b)
+{
+    return std::less<GLXFBConfig>()(a.first, b.first);
+}
 
 // Only the client's copy of the configs is read: no request, no error to trap.
 int Attribute(TFormatCache& cache, std::size_t index, int attribute)
@@ -197,11 +206,15 @@ TGlxPixelFormat DescribeConfig(TFormatCache& cache, std::size_t index)
     d.cGreenShift = ClampToByte(blue);
     d.cRedShift = ClampToByte(blue + green);
     d.cAlphaShift = ClampToByte(red + green + blue);
-    auto shifts = format.Visual != 0 ? cache.VisualShifts.find(format.Visual) : cache.VisualShifts.end();
-    if (shifts != cache.VisualShifts.end()) {
-        d.cRedShift = shifts->second.Red;
-        d.cGreenShift = shifts->second.Green;
-        d.cBlueShift = shifts->second.Blue;
+    if (format.Visual != 0) {
+        auto known = cache.VisualShifts.find(format.Visual);
+        if (known == cache.VisualShifts.end())
+            known = cache.VisualShifts.emplace(format.Visual, VisualShiftsOf(cache.XDisplay, cache.Screen, format.Visual)).first;
+        if (const std::optional<TChannelShifts>& shifts = known->second) {
+            d.cRedShift = shifts->Red;
+            d.cGreenShift = shifts->Green;
+            d.cBlueShift = shifts->Blue;
+        }
     }
     d.cAccumBits = static_cast<std::uint8_t>(figure(TFormatFigure::AccumBits));
     d.cAccumRedBits = ClampToByte(attribute(GLX_ACCUM_RED_SIZE));
@@ -232,9 +245,10 @@ void ReadPixelFormats(TFormatCache& cache, Display* display, int screen)
             XFree(configs);
             cache.Formats.resize(cache.Configs.size());
             cache.Attributes.resize(cache.Configs.size());
+            cache.IndexOfConfig.reserve(cache.Configs.size());
             for (std::size_t i = 0; i < cache.Configs.size(); ++i)
-                cache.IndexOfConfig[cache.Configs[i]] = i;
-            cache.VisualShifts = VisualShiftsOf(display, screen);
+                cache.IndexOfConfig.emplace_back(cache.Configs[i], i);
+            std::sort(cache.IndexOfConfig.begin(), cache.IndexOfConfig.end(), ByConfig);
         }
     }
     if (X11EndErrorTrap() != 0)
@@ -321,8 +335,9 @@ std::optional<std::vector<std::size_t>> ChosenByGlx(
     std::vector<std::size_t> chosen;
     bool unknown = false;
     for (int i = 0; configs && i < count && !unknown; ++i) {
-        auto known = cache.IndexOfConfig.find(configs[i]);
-        unknown = known == cache.IndexOfConfig.end();
+        auto known = std::lower_bound(cache.IndexOfConfig.begin(), cache.IndexOfConfig.end(),
+            std::pair<GLXFBConfig, std::size_t>(configs[i], 0), ByConfig);
+        unknown = known == cache.IndexOfConfig.end() || known->first != configs[i];
         if (!unknown)
             chosen.push_back(known->second);
     }
