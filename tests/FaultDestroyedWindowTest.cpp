@@ -103,7 +103,8 @@ TEST(DestroyedPanelWindow, RenderingHostDropsToIdleAndStillClosesCleanly)
 {
     TProgramOnItsServer run("CubeDemo");
     ASSERT_NE(run.MainWindow(), 0u) << "CubeDemo mapped no window; its stderr: " << run.Program().StandardError();
-    // The frame rate in the caption: rendering frames back to back.
+    // The frame rate in the caption: rendering frames back to back, on the
+    // window of the GL visual that replaced the panel's first one.
     ASSERT_TRUE(run.WaitForCaption("CubeDemo - ")) << "CubeDemo never rendered; its stderr: "
                                                     << run.Program().StandardError();
     pid_t pid = run.Program().Pid();

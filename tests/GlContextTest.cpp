@@ -130,18 +130,26 @@ TEST_F(GlContextTest, ChoosePixelFormatNamesAFormatWithWhatWasAsked)
     ReleaseDC(Panel->Handle(), dc);
 }
 
-// GLX gives the screen's default visual a format with all the panel asks
-// for (and alpha and stencil bits besides): the panel's window keeps its X
-// window. (The frames drawn there are read back by the panel's own tests.)
-TEST_F(GlContextTest, PanelRequestKeepsAWindowOfTheDefaultVisual)
+// The screen's default visual has a stencil buffer, which the panel does
+// not ask for and which would slow every frame (its depth buffer could no
+// longer be cleared alone): the panel gets a format without one, and a
+// window of that format's visual.
+TEST_F(GlContextTest, PanelRequestGetsNoStencilBufferNotAskedFor)
 {
     Window before = XWindowOf(Panel->Handle());
+    XWindowAttributes attributes {};
+    ASSERT_TRUE(XGetWindowAttributes(InspectionDisplay(), before, &attributes));
     HDC dc = ReadyDeviceContext();
-    EXPECT_EQ(XWindowOf(Panel->Handle()), before) << "SetPixelFormat replaced the window";
     PIXELFORMATDESCRIPTOR format {};
     ASSERT_GT(DescribePixelFormat(dc, GetPixelFormat(dc), sizeof format, &format), 0);
-    EXPECT_EQ(format.cColorBits, 24);
+    EXPECT_EQ(format.cStencilBits, 0);
+    EXPECT_EQ(format.cAccumBits, 0);
     EXPECT_EQ(format.cDepthBits, 24);
+    const TGlxPixelFormat* chosen = GlxPixelFormat(X11Display(), X11Screen(), GetPixelFormat(dc));
+    ASSERT_NE(chosen, nullptr);
+    XWindowAttributes now {};
+    ASSERT_TRUE(XGetWindowAttributes(InspectionDisplay(), XWindowOf(Panel->Handle()), &now));
+    EXPECT_EQ(XVisualIDFromVisual(now.visual), chosen->Visual);
     ReleaseDC(Panel->Handle(), dc);
 }
 
@@ -186,11 +194,10 @@ TEST_F(GlContextTest, ChoosePixelFormatPicksWhatDescribingEveryFormatWould)
     ASSERT_NE(choosing, nullptr);
     int screen = DefaultScreen(choosing);
     VisualID defaultVisual = XVisualIDFromVisual(DefaultVisual(choosing, screen));
-    // A second window visual: that of the closest format for a window of none.
-    int anyWindowFormat = GlxChoosePixelFormat(choosing, screen, panel, 0);
-    ASSERT_GT(anyWindowFormat, 0);
-    VisualID otherVisual = GlxPixelFormat(choosing, screen, anyWindowFormat)->Visual;
-    const VisualID windowVisuals[] = { defaultVisual, otherVisual, 0 };
+    int panelFormat = GlxChoosePixelFormat(choosing, screen, panel, defaultVisual);
+    ASSERT_GT(panelFormat, 0);
+    VisualID panelVisual = GlxPixelFormat(choosing, screen, panelFormat)->Visual;
+    const VisualID windowVisuals[] = { defaultVisual, panelVisual, 0 };
     std::vector<int> chosen;
     for (const TCase& c : cases)
         for (VisualID visual : windowVisuals)

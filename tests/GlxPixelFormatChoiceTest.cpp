@@ -89,10 +89,8 @@ TEST(GlxPixelFormatChoice, ChoosesTheClosestQualifyingFormat)
         { "no stencil bits where none are asked", { { .StencilBits = 8 }, {} }, Request(24), 2 },
         { "fewer samples", { { .Samples = 4 }, { .Samples = 0 } }, Request(24), 2 },
         { "the window's own visual", { { .Visual = 0x30 }, { .Visual = WindowVisual } }, Request(24), 2 },
-        { "the window's visual before fewer alpha and stencil bits not asked for",
-            { { .Visual = 0x30 }, { .AlphaBits = 8, .StencilBits = 8 } }, Request(24), 2 },
-        { "fewer alpha bits not asked for, then fewer stencil bits",
-            { { .AlphaBits = 8 }, { .StencilBits = 8 } }, Request(24), 2 },
+        { "no stencil bits nobody asked for, though the window has them",
+            { { .StencilBits = 8 }, { .Visual = 0x30 } }, Request(24), 2 },
         { "TrueColor before DirectColor", { { .VisualClass = GLX_DIRECT_COLOR }, {} }, Request(24), 2 },
         { "the first of equals", { {}, {} }, Request(24), 1 },
     };

@@ -7,45 +7,29 @@
 
 namespace {
 // Lower is better; compared field by field, the first difference decides.
-using TFormatCost = std::array<int, 13>;
+using TFormatCost = std::array<int, 11>;
 
 int Shortfall(int have, int want) { return want > have ? want - have : 0; }
-
-constexpr TFormatFigure FiguresInOrder[] = { TFormatFigure::ColourBits, TFormatFigure::DepthBits,
-    TFormatFigure::AlphaBits, TFormatFigure::Stereo, TFormatFigure::StencilBits, TFormatFigure::AccumBits,
-    TFormatFigure::AuxBuffers, TFormatFigure::Samples };
-
-int FigureOf(const TGlxPixelFormat& format, TFormatFigure figure, int wantedSamples)
-{
-    const PIXELFORMATDESCRIPTOR& d = format.Description;
-    switch (figure) {
-    case TFormatFigure::ColourBits: return d.cColorBits;
-    case TFormatFigure::DepthBits: return d.cDepthBits;
-    case TFormatFigure::AlphaBits: return d.cAlphaBits;
-    case TFormatFigure::Stereo: return (d.dwFlags & PFD_STEREO) != 0 ? 1 : 0;
-    case TFormatFigure::StencilBits: return d.cStencilBits;
-    case TFormatFigure::AccumBits: return d.cAccumBits;
-    case TFormatFigure::AuxBuffers: return d.cAuxBuffers;
-    case TFormatFigure::Samples: return format.Samples - wantedSamples;
-    }
-    return 0;
-}
 
 TFormatCost CostOf(const TGlxPixelFormat& format, const PIXELFORMATDESCRIPTOR& request, int wantedSamples,
     VisualID preferredVisual)
 {
-    TFormatCost cost {};
-    std::size_t slot = 0;
-    cost[slot++] = format.Slow ? 1 : 0;
-    for (TFormatFigure figure : FiguresInOrder)
-        cost[slot++] = GlxFigureCost(figure, FigureOf(format, figure, wantedSamples), request);
-    // Keeping the window's visual spares replacing its X window.
-    cost[slot++] = format.Visual == preferredVisual ? 0 : 1;
     const PIXELFORMATDESCRIPTOR& d = format.Description;
-    cost[slot++] = GlxFigureWeighs(TFormatFigure::AlphaBits, request) ? 0 : d.cAlphaBits;
-    cost[slot++] = GlxFigureWeighs(TFormatFigure::StencilBits, request) ? 0 : d.cStencilBits;
-    cost[slot++] = format.VisualClass == GLX_TRUE_COLOR ? 0 : 1;
-    return cost;
+    auto cost = [&request](TFormatFigure figure, int value) { return GlxFigureCost(figure, value, request); };
+    return TFormatCost {
+        format.Slow ? 1 : 0,
+        cost(TFormatFigure::ColourBits, d.cColorBits),
+        cost(TFormatFigure::DepthBits, d.cDepthBits),
+        cost(TFormatFigure::AlphaBits, d.cAlphaBits),
+        cost(TFormatFigure::Stereo, (d.dwFlags & PFD_STEREO) != 0 ? 1 : 0),
+        cost(TFormatFigure::StencilBits, d.cStencilBits),
+        cost(TFormatFigure::AccumBits, d.cAccumBits),
+        cost(TFormatFigure::AuxBuffers, d.cAuxBuffers),
+        cost(TFormatFigure::Samples, format.Samples - wantedSamples),
+        // Keeping the window's visual spares replacing its X window.
+        format.Visual == preferredVisual ? 0 : 1,
+        format.VisualClass == GLX_TRUE_COLOR ? 0 : 1,
+    };
 }
 
 bool Qualifies(const TGlxPixelFormat& format, const PIXELFORMATDESCRIPTOR& request)
@@ -57,19 +41,8 @@ bool Qualifies(const TGlxPixelFormat& format, const PIXELFORMATDESCRIPTOR& reque
 }
 }
 
-bool GlxFigureWeighs(TFormatFigure figure, const PIXELFORMATDESCRIPTOR& request)
-{
-    switch (figure) {
-    case TFormatFigure::AlphaBits: return request.cAlphaBits != 0;
-    case TFormatFigure::StencilBits: return request.cStencilBits != 0;
-    default: return true;
-    }
-}
-
 int GlxFigureCost(TFormatFigure figure, int value, const PIXELFORMATDESCRIPTOR& request)
 {
-    if (!GlxFigureWeighs(figure, request))
-        return 0;
     switch (figure) {
     case TFormatFigure::ColourBits: return std::abs(value - request.cColorBits);
     case TFormatFigure::DepthBits:
@@ -87,14 +60,6 @@ int GlxFigureCost(TFormatFigure figure, int value, const PIXELFORMATDESCRIPTOR& 
     case TFormatFigure::Samples: return value;
     }
     return 0;
-}
-
-bool GlxClosestButForColourAndVisual(const TGlxPixelFormat& format, const PIXELFORMATDESCRIPTOR& request)
-{
-    if (!Qualifies(format, request) || format.Slow)
-        return false;
-    return std::all_of(std::begin(FiguresInOrder) + 1, std::end(FiguresInOrder),
-        [&](TFormatFigure figure) { return GlxFigureCost(figure, FigureOf(format, figure, 0), request) == 0; });
 }
 
 int GlxClosestPixelFormat(const std::vector<TGlxPixelFormat>& formats, const PIXELFORMATDESCRIPTOR& request,

@@ -24,29 +24,16 @@ struct TGlxPixelFormat {
 // qualifies. Qualifying: every drawing flag asked for (window, bitmap, OpenGL,
 // double buffer), the pixel type asked for, the main plane. Closest, in this
 // order of importance: not slow; colour bits; depth bits (some depth, near
-// 24, when none is asked for: hosts depth-test anyway); alpha bits, when
-// asked for; stereo just when asked for; stencil bits, when asked for;
-// accumulation and auxiliary buffers; fewer samples; preferredVisual (the
-// window keeps its X window); fewer alpha, then stencil bits not asked for;
-// TrueColor. The first of equals wins.
-//
-// Alpha and stencil bits nobody asked for weigh less than the window's own
-// visual: GLX gives most visuals both, they cost nothing to draw with, and a
-// format without them would replace the window.
+// 24, when none is asked for: hosts depth-test anyway); alpha bits; stereo
+// just when asked for; stencil, accumulation and auxiliary buffers; fewer
+// samples; preferredVisual (the window keeps its X window); TrueColor. The
+// first of equals wins.
 
 // The figures that closeness weighs one by one after "not slow", in its
 // order, and how far a format whose figure has this value is from the
-// request, lower being closer (Stereo: 1 or 0; Samples: beyond those wanted;
-// alpha and stencil bits: 0 when none are asked for).
+// request, lower being closer (Stereo: 1 or 0; Samples: beyond those wanted).
 enum class TFormatFigure { ColourBits, DepthBits, AlphaBits, Stereo, StencilBits, AccumBits, AuxBuffers, Samples };
 int GlxFigureCost(TFormatFigure figure, int value, const PIXELFORMATDESCRIPTOR& request);
-// False for a figure that weighs the same for every format (alpha or stencil bits none asked for).
-bool GlxFigureWeighs(TFormatFigure figure, const PIXELFORMATDESCRIPTOR& request);
-
-// Whether no format can come closer to the request than this one but by
-// its colour bits or its visual: it qualifies, is not slow, and every
-// other figure weighs nothing.
-bool GlxClosestButForColourAndVisual(const TGlxPixelFormat& format, const PIXELFORMATDESCRIPTOR& request);
 
 int GlxClosestPixelFormat(const std::vector<TGlxPixelFormat>& formats, const PIXELFORMATDESCRIPTOR& request,
     VisualID preferredVisual);

@@ -10,6 +10,7 @@
 #include <bitset>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -305,6 +306,8 @@ TFormatCache& FormatsOf(Display* display, int screen)
 struct TGlxQuestion {
     const PIXELFORMATDESCRIPTOR& Request;
     bool Fast = true;
+    // Or True or False, for formats with or without it only.
+    int Stereo = static_cast<int>(GLX_DONT_CARE);
 };
 
 // One more thing GLX's chooser is asked for: at least this value of a size
@@ -318,14 +321,14 @@ struct TGlxAsked {
 // besides, in ascending order. Empty when it finds none; nothing when it
 // gives a config it never listed.
 std::optional<std::vector<std::size_t>> ChosenByGlx(
-    const TFormatCache& cache, const TGlxQuestion& question, std::initializer_list<TGlxAsked> asked = {})
+    const TFormatCache& cache, const TGlxQuestion& question, const std::vector<TGlxAsked>& asked = {})
 {
     constexpr int dontCare = static_cast<int>(GLX_DONT_CARE);
     const PIXELFORMATDESCRIPTOR& request = question.Request;
     int drawableTypes = (request.dwFlags & PFD_DRAW_TO_WINDOW ? GLX_WINDOW_BIT : 0)
         | (request.dwFlags & PFD_DRAW_TO_BITMAP ? GLX_PIXMAP_BIT : 0);
     std::vector<int> attributes = { GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_DRAWABLE_TYPE, drawableTypes, GLX_DOUBLEBUFFER,
-        request.dwFlags & PFD_DOUBLEBUFFER ? True : dontCare, GLX_STEREO, dontCare, GLX_LEVEL, 0,
+        request.dwFlags & PFD_DOUBLEBUFFER ? True : dontCare, GLX_STEREO, question.Stereo, GLX_LEVEL, 0,
         GLX_TRANSPARENT_TYPE, dontCare, GLX_CONFIG_CAVEAT, question.Fast ? GLX_NONE : dontCare };
     for (const TGlxAsked& more : asked)
         attributes.insert(attributes.end(), { more.Attribute, more.Value });
@@ -419,8 +422,6 @@ std::vector<std::size_t> LeastInFigures(
     for (const TFigureSource& source : FigureSources) {
         if (candidates.size() < 2)
             break;
-        if (!GlxFigureWeighs(source.Figure, question.Request))
-            continue;
         if (source.Figure != TFormatFigure::Stereo)
             for (int attribute : AttributesOf(source))
                 LearnFromChooser(cache, question, candidates, attribute);
@@ -454,97 +455,82 @@ std::vector<std::size_t> LeadingCandidates(TFormatCache& cache, const PIXELFORMA
     return leading;
 }
 
-// GLX's name for the class of an X visual.
-int GlxVisualType(int visualClass)
+// The ascending indices in `from` but not in `taken`.
+std::vector<std::size_t> Without(const std::vector<std::size_t>& from, const std::vector<std::size_t>& taken)
 {
-    switch (visualClass) {
-    case StaticGray: return GLX_STATIC_GRAY;
-    case GrayScale: return GLX_GRAY_SCALE;
-    case StaticColor: return GLX_STATIC_COLOR;
-    case PseudoColor: return GLX_PSEUDO_COLOR;
-    case TrueColor: return GLX_TRUE_COLOR;
-    default: return GLX_DIRECT_COLOR;
-    }
+    std::vector<std::size_t> rest;
+    std::set_difference(from.begin(), from.end(), taken.begin(), taken.end(), std::back_inserter(rest));
+    return rest;
 }
 
-// The red, green and blue bits of the window's visual, and its type.
-struct TWindowVisual {
-    VisualID Id = 0;
-    int Type = 0;
-    std::array<int, 3> Channels {};
-};
-
-std::optional<TWindowVisual> DescribeWindowVisual(const TFormatCache& cache, VisualID id)
+// The list with the attribute asked for at least `value` instead.
+std::vector<TGlxAsked> AskingMore(std::vector<TGlxAsked> asked, TGlxAsked more)
 {
-    XVisualInfo pattern {};
-    pattern.visualid = id;
-    pattern.screen = cache.Screen;
-    int count = 0;
-    XVisualInfo* info = XGetVisualInfo(cache.XDisplay, VisualIDMask | VisualScreenMask, &pattern, &count);
-    if (!info)
-        return std::nullopt;
-    TWindowVisual visual { id, GlxVisualType(info->c_class), {} };
-    const int channels[] = { GLX_RED_SIZE, GLX_GREEN_SIZE, GLX_BLUE_SIZE };
-    bool described = true;
-    for (std::size_t c = 0; c < 3; ++c)
-        described = described && glXGetConfig(cache.XDisplay, info, channels[c], &visual.Channels[c]) == Success;
-    XFree(info);
-    if (!described)
-        return std::nullopt;
-    return visual;
+    auto same = std::find_if(asked.begin(), asked.end(), [&](const TGlxAsked& a) { return a.Attribute == more.Attribute; });
+    if (same != asked.end())
+        same->Value = more.Value;
+    else
+        asked.push_back(more);
+    return asked;
 }
 
-// The closest format, when it is on the window's own visual and a few
-// questions to GLX's chooser show it: no fast format has a red, green or
-// blue channel deeper than the visual's (so none has colour bits closer
-// to a request for at least the visual's), and of the visual's formats
-// the closest weighs nothing in any other figure. Spares reading the
-// figures of every candidate, and SetPixelFormat replacing the X window.
-std::optional<std::size_t> WindowFormatIfClosest(
-    TFormatCache& cache, const PIXELFORMATDESCRIPTOR& request, VisualID windowVisual)
+// The fast formats that have each figure closeness weighs just as the
+// request would have it, found from questions to GLX's chooser alone (a
+// dozen, each as dear as a dozen attribute reads): the closest format is
+// among them, since any other is further off in some figure before the
+// visual. Nothing when a figure cannot be asked for exactly, or no format
+// has it: the figures are then read (LeadingCandidates).
+//
+// Colour bits are a sum GLX cannot be asked for; when no fast format has a
+// red, green or blue channel of more than 8 bits, 8 of each come closest
+// to any request for 24 or more.
+std::optional<std::vector<std::size_t>> IdealCandidates(TFormatCache& cache, const PIXELFORMATDESCRIPTOR& request)
 {
-    if (request.iPixelType != PFD_TYPE_RGBA || windowVisual == 0)
+    constexpr int channelBits = 8;
+    // Accumulation bits weigh by their sum, which cannot be asked for either.
+    if (request.iPixelType != PFD_TYPE_RGBA || request.cColorBits < 3 * channelBits || request.cAccumBits != 0)
         return std::nullopt;
-    std::optional<TWindowVisual> visual = DescribeWindowVisual(cache, windowVisual);
-    if (!visual || visual->Channels[0] + visual->Channels[1] + visual->Channels[2] > request.cColorBits)
-        return std::nullopt;
-    const TGlxQuestion question { request, true };
-    const int channels[] = { GLX_RED_SIZE, GLX_GREEN_SIZE, GLX_BLUE_SIZE };
-    for (std::size_t c = 0; c < 3; ++c) {
-        std::optional<std::vector<std::size_t>> deeper = ChosenByGlx(cache, question, { { channels[c], visual->Channels[c] + 1 } });
+    // The depth that weighs nothing (GlxFigureCost): the one asked for, or 24.
+    const int depth = request.cDepthBits != 0 ? request.cDepthBits : 24;
+    TGlxQuestion question { request, true, (request.dwFlags & PFD_STEREO) != 0 ? True : False };
+    for (int channel : { GLX_RED_SIZE, GLX_GREEN_SIZE, GLX_BLUE_SIZE }) {
+        std::optional<std::vector<std::size_t>> deeper = ChosenByGlx(cache, question, { { channel, channelBits + 1 } });
         if (!deeper || !deeper->empty())
             return std::nullopt;
     }
-    // Every format that could be as close as the window's: its channels,
-    // the depth that weighs nothing, the alpha and stencil bits asked for.
-    int depth = request.cDepthBits != 0 ? request.cDepthBits : 24;
-    std::optional<std::vector<std::size_t>> asClose = ChosenByGlx(cache, question,
-        { { GLX_X_VISUAL_TYPE, visual->Type }, { GLX_RED_SIZE, visual->Channels[0] },
-            { GLX_GREEN_SIZE, visual->Channels[1] }, { GLX_BLUE_SIZE, visual->Channels[2] },
-            { GLX_DEPTH_SIZE, depth }, { GLX_ALPHA_SIZE, request.cAlphaBits },
-            { GLX_STENCIL_SIZE, request.cStencilBits } });
-    // Less a question each than the visual read of each: those with more
-    // depth bits, or with samples, are further off.
-    std::optional<std::vector<std::size_t>> deeper = ChosenByGlx(cache, question, { { GLX_DEPTH_SIZE, depth + 1 } });
-    std::optional<std::vector<std::size_t>> sampled = ChosenByGlx(cache, question, { { GLX_SAMPLES, 1 } });
-    if (!asClose || !deeper || !sampled)
+    const std::vector<TGlxAsked> asked = { { GLX_RED_SIZE, channelBits }, { GLX_GREEN_SIZE, channelBits },
+        { GLX_BLUE_SIZE, channelBits }, { GLX_DEPTH_SIZE, depth }, { GLX_ALPHA_SIZE, request.cAlphaBits },
+        { GLX_STENCIL_SIZE, request.cStencilBits }, { GLX_AUX_BUFFERS, request.cAuxBuffers } };
+    std::optional<std::vector<std::size_t>> candidates = ChosenByGlx(cache, question, asked);
+    if (!candidates)
         return std::nullopt;
-    std::vector<std::size_t> onTheVisual;
-    for (std::size_t i : *asClose)
-        if (!Contains(*deeper, i) && !Contains(*sampled, i)
-            && static_cast<VisualID>(Attribute(cache, i, GLX_VISUAL_ID)) == windowVisual)
-            onTheVisual.push_back(i);
+    // What GLX gave has at least the ideal of each; those with more of one are further off.
+    const TGlxAsked more[] = { { GLX_DEPTH_SIZE, depth + 1 }, { GLX_ALPHA_SIZE, request.cAlphaBits + 1 },
+        { GLX_STENCIL_SIZE, request.cStencilBits + 1 }, { GLX_AUX_BUFFERS, request.cAuxBuffers + 1 },
+        { GLX_ACCUM_RED_SIZE, 1 }, { GLX_ACCUM_GREEN_SIZE, 1 }, { GLX_ACCUM_BLUE_SIZE, 1 },
+        { GLX_ACCUM_ALPHA_SIZE, 1 }, { GLX_SAMPLES, 1 } };
+    for (const TGlxAsked& further : more) {
+        if (candidates->empty())
+            break;
+        std::optional<std::vector<std::size_t>> off = ChosenByGlx(cache, question, AskingMore(asked, further));
+        if (!off)
+            return std::nullopt;
+        candidates = Without(*candidates, *off);
+    }
+    if (candidates->empty())
+        return std::nullopt;
+    return candidates;
+}
+
+// The 1-based number of the closest of the candidates, 0 when none qualifies.
+int ClosestAmong(TFormatCache& cache, const std::vector<std::size_t>& candidates, const PIXELFORMATDESCRIPTOR& request,
+    VisualID preferredVisual)
+{
     std::vector<TGlxPixelFormat> formats;
-    for (std::size_t i : onTheVisual)
+    for (std::size_t i : candidates)
         formats.push_back(Described(cache, i));
-    int closest = GlxClosestPixelFormat(formats, request, windowVisual);
-    if (closest == 0)
-        return std::nullopt;
-    const TGlxPixelFormat& format = formats[static_cast<std::size_t>(closest) - 1];
-    int colourBits = visual->Channels[0] + visual->Channels[1] + visual->Channels[2];
-    if (format.Description.cColorBits != colourBits || !GlxClosestButForColourAndVisual(format, request))
-        return std::nullopt;
-    return onTheVisual[static_cast<std::size_t>(closest) - 1];
+    int closest = GlxClosestPixelFormat(formats, request, preferredVisual);
+    return closest == 0 ? 0 : static_cast<int>(candidates[static_cast<std::size_t>(closest) - 1]) + 1;
 }
 }
 
@@ -564,8 +550,9 @@ const TGlxPixelFormat* GlxPixelFormat(Display* display, int screen, int format)
 int GlxChoosePixelFormat(Display* display, int screen, const PIXELFORMATDESCRIPTOR& request, VisualID preferredVisual)
 {
     TFormatCache& cache = FormatsOf(display, screen);
-    if (std::optional<std::size_t> onTheWindow = WindowFormatIfClosest(cache, request, preferredVisual))
-        return static_cast<int>(*onTheWindow) + 1;
+    if (std::optional<std::vector<std::size_t>> ideal = IdealCandidates(cache, request))
+        if (int closest = ClosestAmong(cache, *ideal, request, preferredVisual))
+            return closest;
     std::vector<std::size_t> candidates;
     if (request.iPixelType == PFD_TYPE_RGBA)
         candidates = LeadingCandidates(cache, request);
@@ -575,11 +562,7 @@ int GlxChoosePixelFormat(Display* display, int screen, const PIXELFORMATDESCRIPT
         for (std::size_t i = 0; i < candidates.size(); ++i)
             candidates[i] = i;
     }
-    std::vector<TGlxPixelFormat> formats;
-    for (std::size_t i : candidates)
-        formats.push_back(Described(cache, i));
-    int closest = GlxClosestPixelFormat(formats, request, preferredVisual);
-    return closest == 0 ? 0 : static_cast<int>(candidates[static_cast<std::size_t>(closest) - 1]) + 1;
+    return ClosestAmong(cache, candidates, request, preferredVisual);
 }
 
 bool GlxHasExtension(Display* display, int screen, const char* name)
