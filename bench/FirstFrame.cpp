@@ -68,20 +68,26 @@ bool Near(unsigned a, unsigned b)
 // Tells when the frame's window has been drawn to, so its pixel is read
 // back only then: reading it every fraction of a millisecond would keep
 // the X server busy with our requests while the program starts, which
-// delays most the programs that show their window early. Without the
-// DAMAGE extension, or when the window goes (replaced with another
-// visual), the pixel is read every few milliseconds instead.
+// delays most the programs that show their window early. A window mapped
+// into the top level (the panel's, replaced for its pixel format) is
+// watched from then on. Without the DAMAGE extension the pixel is read
+// every few milliseconds instead.
 class TDrawnWatch {
 public:
-    TDrawnWatch(Display* display, Window window)
-        : FDisplay(display)
+    TDrawnWatch(TClientWatch& watch, Window topLevel, Window frame)
+        : FWatch(watch)
+        , FDisplay(watch.Connection())
+        , FTopLevel(topLevel)
     {
         int errorBase = 0;
-        if (XDamageQueryExtension(display, &FEventBase, &errorBase))
-            FDamage = XDamageCreate(display, window, XDamageReportNonEmpty);
+        FDamageAvailable = XDamageQueryExtension(FDisplay, &FEventBase, &errorBase);
+        if (frame != topLevel)
+            XSelectInput(FDisplay, topLevel, SubstructureNotifyMask);
+        Watch(frame);
     }
     ~TDrawnWatch()
     {
+        // Errors are ignored here (TQuietErrors): the window may be gone, and its damage with it.
         if (FDamage)
             XDamageDestroy(FDisplay, FDamage);
     }
@@ -100,21 +106,36 @@ public:
     }
 
 private:
-    // Reads every event come; true when one said the window was drawn to.
+    void Watch(Window frame)
+    {
+        if (FDamage)
+            XDamageDestroy(FDisplay, FDamage);
+        FDamage = FDamageAvailable && frame ? XDamageCreate(FDisplay, frame, XDamageReportNonEmpty) : 0;
+    }
+
+    // Reads every event come; true when one said the window was drawn to,
+    // or that another one took its place.
     bool Drained()
     {
         bool drawn = false;
+        bool replaced = false;
         while (XPending(FDisplay)) {
             XEvent event;
             XNextEvent(FDisplay, &event);
             drawn = drawn || (FDamage && event.type == FEventBase + XDamageNotify);
+            replaced = replaced || (event.type == MapNotify && event.xmap.event == FTopLevel);
         }
-        if (drawn)
+        if (replaced)
+            Watch(FWatch.FindChildOfSize(FTopLevel, BenchFrameWidth, BenchFrameHeight));
+        else if (drawn)
             XDamageSubtract(FDisplay, FDamage, None, None);
-        return drawn;
+        return drawn || replaced;
     }
 
+    TClientWatch& FWatch;
     Display* FDisplay;
+    Window FTopLevel;
+    bool FDamageAvailable = false;
     int FEventBase = 0;
     Damage FDamage = 0;
 };
@@ -160,7 +181,7 @@ double StartToFirstFrameMs(const std::string& program, const TEnvironmentChanges
     double ms = 0;
     {
         // Gone before the program, whose window takes the damage watch along.
-        TDrawnWatch drawn(watch.Connection(), frame);
+        TDrawnWatch drawn(watch, topLevel, frame);
         while (!FrameShows(watch.Connection(), centre)) {
             if (Clock::now() > deadline || !child.Running())
                 throw std::runtime_error(program + " showed no frame within 10 s " + child.StandardError());
