@@ -357,8 +357,10 @@ bool Contains(const std::vector<std::size_t>& ascending, std::size_t index)
     return std::binary_search(ascending.begin(), ascending.end(), index);
 }
 
-// A question to GLX's chooser costs about as much as 13 attribute reads, and
-// each value met takes two questions and a read: below this many candidates,
+// What a question to GLX's chooser costs, in attribute reads.
+constexpr std::size_t ReadsAQuestionCosts = 13;
+
+// Each value met takes two questions and a read: below this many candidates,
 // reading one attribute of each costs less where there are several values.
 constexpr std::size_t CandidatesWorthAQuestion = 100;
 
@@ -484,7 +486,21 @@ std::vector<TGlxAsked> AskingMore(std::vector<TGlxAsked> asked, TGlxAsked more)
 // Colour bits are a sum GLX cannot be asked for; when no fast format has a
 // red, green or blue channel of more than 8 bits, 8 of each come closest
 // to any request for 24 or more.
-std::optional<std::vector<std::size_t>> IdealCandidates(TFormatCache& cache, const PIXELFORMATDESCRIPTOR& request)
+bool IsTrueColor(const TFormatCache& cache, VisualID visual)
+{
+    XVisualInfo pattern {};
+    pattern.visualid = visual;
+    pattern.screen = cache.Screen;
+    int count = 0;
+    XVisualInfo* info = XGetVisualInfo(cache.XDisplay, VisualIDMask | VisualScreenMask, &pattern, &count);
+    bool trueColor = info && info->c_class == TrueColor;
+    if (info)
+        XFree(info);
+    return trueColor;
+}
+
+std::optional<std::vector<std::size_t>> IdealCandidates(
+    TFormatCache& cache, const PIXELFORMATDESCRIPTOR& request, VisualID preferredVisual)
 {
     constexpr int channelBits = 8;
     // Accumulation bits weigh by their sum, which cannot be asked for either.
@@ -498,20 +514,28 @@ std::optional<std::vector<std::size_t>> IdealCandidates(TFormatCache& cache, con
         if (!deeper || !deeper->empty())
             return std::nullopt;
     }
-    const std::vector<TGlxAsked> asked = { { GLX_RED_SIZE, channelBits }, { GLX_GREEN_SIZE, channelBits },
+    std::vector<TGlxAsked> asked = { { GLX_RED_SIZE, channelBits }, { GLX_GREEN_SIZE, channelBits },
         { GLX_BLUE_SIZE, channelBits }, { GLX_DEPTH_SIZE, depth }, { GLX_ALPHA_SIZE, request.cAlphaBits },
         { GLX_STENCIL_SIZE, request.cStencilBits }, { GLX_AUX_BUFFERS, request.cAuxBuffers } };
+    // Of equals, the one on the window's visual comes first, then those of
+    // TrueColor visuals: when the window's visual is one (or there is none)
+    // the closest is of a TrueColor visual, if any format here is.
+    if (preferredVisual == 0 || IsTrueColor(cache, preferredVisual))
+        asked.push_back({ GLX_X_VISUAL_TYPE, GLX_TRUE_COLOR });
     std::optional<std::vector<std::size_t>> candidates = ChosenByGlx(cache, question, asked);
     if (!candidates)
         return std::nullopt;
-    // What GLX gave has at least the ideal of each; those with more of one are further off.
+    // What GLX gave has at least the ideal of each; those with more of one
+    // are further off, found by a question or, for a few, by reading.
     const TGlxAsked more[] = { { GLX_DEPTH_SIZE, depth + 1 }, { GLX_ALPHA_SIZE, request.cAlphaBits + 1 },
         { GLX_STENCIL_SIZE, request.cStencilBits + 1 }, { GLX_AUX_BUFFERS, request.cAuxBuffers + 1 },
         { GLX_ACCUM_RED_SIZE, 1 }, { GLX_ACCUM_GREEN_SIZE, 1 }, { GLX_ACCUM_BLUE_SIZE, 1 },
         { GLX_ACCUM_ALPHA_SIZE, 1 }, { GLX_SAMPLES, 1 } };
     for (const TGlxAsked& further : more) {
-        if (candidates->empty())
-            break;
+        if (candidates->size() < ReadsAQuestionCosts) {
+            std::erase_if(*candidates, [&](std::size_t i) { return Attribute(cache, i, further.Attribute) >= further.Value; });
+            continue;
+        }
         std::optional<std::vector<std::size_t>> off = ChosenByGlx(cache, question, AskingMore(asked, further));
         if (!off)
             return std::nullopt;
@@ -550,7 +574,7 @@ const TGlxPixelFormat* GlxPixelFormat(Display* display, int screen, int format)
 int GlxChoosePixelFormat(Display* display, int screen, const PIXELFORMATDESCRIPTOR& request, VisualID preferredVisual)
 {
     TFormatCache& cache = FormatsOf(display, screen);
-    if (std::optional<std::vector<std::size_t>> ideal = IdealCandidates(cache, request))
+    if (std::optional<std::vector<std::size_t>> ideal = IdealCandidates(cache, request, preferredVisual))
         if (int closest = ClosestAmong(cache, *ideal, request, preferredVisual))
             return closest;
     std::vector<std::size_t> candidates;

@@ -12,6 +12,9 @@
 #include <utility>
 #include <vector>
 
+// The names of a window's properties.
+using TWindowProperties = std::vector<Atom>;
+
 struct TX11Atoms {
     Atom WmProtocols = 0;
     Atom WmDeleteWindow = 0;
@@ -90,7 +93,8 @@ private:
     // Maps a window, raising a top-level one.
     void MapXWindow(TBackendWindow& window);
     // The steps of ReplaceWindow.
-    void CopyProperties(Window from, Window to);
+    TWindowProperties ListProperties(Window window);
+    void CopyProperties(Window from, const TWindowProperties& properties, Window to);
     void MoveChildren(Window from, Window to);
     void AdoptXWindow(TBackendWindow& window, const TX11Window& replacement, const XVisualInfo& visual);
     void DropRecord(TBackendWindow* window);

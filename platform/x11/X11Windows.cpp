@@ -336,16 +336,19 @@ bool TX11WindowSystem::ReplaceWindow(TBackendWindow* window, const XVisualInfo& 
 {
     if (!window || FindWindow(window->XWindow) != window)
         return false;
+    TX11Window old { window->XWindow, window->XColormap };
     X11BeginErrorTrap();
     TX11Window replacement = CreateXWindow(*window, visual.visual, visual.depth);
+    // A request with a reply: once it has come, so has any error of the
+    // creation, and the bracket need not wait for the server again.
+    TWindowProperties properties = ListProperties(old.XWindow);
     if (X11EndErrorTrap() != 0 || replacement.XWindow == 0) {
         DiscardXWindow(replacement);
         return false;
     }
 
     X11BeginErrorTrap();
-    TX11Window old { window->XWindow, window->XColormap };
-    CopyProperties(old.XWindow, replacement.XWindow);
+    CopyProperties(old.XWindow, properties, replacement.XWindow);
     MoveChildren(old.XWindow, replacement.XWindow);
     // Take the old window's place in the stacking order, then let it go.
     Window stack[] = { old.XWindow, replacement.XWindow };
@@ -365,28 +368,33 @@ bool TX11WindowSystem::ReplaceWindow(TBackendWindow* window, const XVisualInfo& 
     return true;
 }
 
-void TX11WindowSystem::CopyProperties(Window from, Window to)
+TWindowProperties TX11WindowSystem::ListProperties(Window window)
+{
+    int count = 0;
+    Atom* atoms = XListProperties(FDisplay, window, &count);
+    TWindowProperties properties(atoms, atoms + (atoms ? count : 0));
+    if (atoms)
+        XFree(atoms);
+    return properties;
+}
+
+void TX11WindowSystem::CopyProperties(Window from, const TWindowProperties& properties, Window to)
 {
     // Every property goes along (title, class, protocols, hints, icon).
-    int propertyCount = 0;
-    Atom* properties = XListProperties(FDisplay, from, &propertyCount);
-    if (!properties)
-        return;
-    for (int i = 0; i < propertyCount; ++i) {
+    for (Atom property : properties) {
         Atom type = 0;
         int format = 0;
         unsigned long count = 0;
         unsigned long remaining = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(FDisplay, from, properties[i], 0, 1 << 24, False, AnyPropertyType, &type, &format,
-                &count, &remaining, &data)
+        if (XGetWindowProperty(FDisplay, from, property, 0, 1 << 24, False, AnyPropertyType, &type, &format, &count,
+                &remaining, &data)
                 == Success
             && data) {
-            XChangeProperty(FDisplay, to, properties[i], type, format, PropModeReplace, data, static_cast<int>(count));
+            XChangeProperty(FDisplay, to, property, type, format, PropModeReplace, data, static_cast<int>(count));
             XFree(data);
         }
     }
-    XFree(properties);
 }
 
 void TX11WindowSystem::MoveChildren(Window from, Window to)
