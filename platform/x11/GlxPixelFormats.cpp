@@ -37,20 +37,28 @@ struct TChannelShifts {
 // The shifts of the visuals met so far; a visual not on the screen has none.
 using TVisualShifts = std::unordered_map<VisualID, std::optional<TChannelShifts>>;
 
-// Looked up one visual at a time, as formats are described: a list of all
-// of them would cost more than choosing a format does.
-std::optional<TChannelShifts> VisualShiftsOf(Display* display, int screen, VisualID visual)
+// One visual of the screen, looked up alone: a list of all of them would
+// cost more than choosing a format does.
+std::optional<XVisualInfo> VisualInfoOf(Display* display, int screen, VisualID visual)
 {
     XVisualInfo pattern {};
     pattern.visualid = visual;
     pattern.screen = screen;
     int count = 0;
-    XVisualInfo* info = XGetVisualInfo(display, VisualIDMask | VisualScreenMask, &pattern, &count);
+    XVisualInfo* found = XGetVisualInfo(display, VisualIDMask | VisualScreenMask, &pattern, &count);
+    if (!found)
+        return std::nullopt;
+    XVisualInfo info = *found;
+    XFree(found);
+    return info;
+}
+
+std::optional<TChannelShifts> VisualShiftsOf(Display* display, int screen, VisualID visual)
+{
+    std::optional<XVisualInfo> info = VisualInfoOf(display, screen, visual);
     if (!info)
         return std::nullopt;
-    TChannelShifts shifts { ShiftOfMask(info->red_mask), ShiftOfMask(info->green_mask), ShiftOfMask(info->blue_mask) };
-    XFree(info);
-    return shifts;
+    return TChannelShifts { ShiftOfMask(info->red_mask), ShiftOfMask(info->green_mask), ShiftOfMask(info->blue_mask) };
 }
 
 // The attributes a description is made of. Each costs a walk through GLX's
@@ -476,6 +484,12 @@ std::vector<TGlxAsked> AskingMore(std::vector<TGlxAsked> asked, TGlxAsked more)
     return asked;
 }
 
+bool IsTrueColor(const TFormatCache& cache, VisualID visual)
+{
+    std::optional<XVisualInfo> info = VisualInfoOf(cache.XDisplay, cache.Screen, visual);
+    return info && info->c_class == TrueColor;
+}
+
 // The fast formats that have each figure closeness weighs just as the
 // request would have it, found from questions to GLX's chooser alone (a
 // dozen, each as dear as a dozen attribute reads): the closest format is
@@ -486,19 +500,6 @@ std::vector<TGlxAsked> AskingMore(std::vector<TGlxAsked> asked, TGlxAsked more)
 // Colour bits are a sum GLX cannot be asked for; when no fast format has a
 // red, green or blue channel of more than 8 bits, 8 of each come closest
 // to any request for 24 or more.
-bool IsTrueColor(const TFormatCache& cache, VisualID visual)
-{
-    XVisualInfo pattern {};
-    pattern.visualid = visual;
-    pattern.screen = cache.Screen;
-    int count = 0;
-    XVisualInfo* info = XGetVisualInfo(cache.XDisplay, VisualIDMask | VisualScreenMask, &pattern, &count);
-    bool trueColor = info && info->c_class == TrueColor;
-    if (info)
-        XFree(info);
-    return trueColor;
-}
-
 std::optional<std::vector<std::size_t>> IdealCandidates(
     TFormatCache& cache, const PIXELFORMATDESCRIPTOR& request, VisualID preferredVisual)
 {
