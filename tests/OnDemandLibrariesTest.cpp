@@ -27,6 +27,23 @@ auto* const Server = ::testing::AddGlobalTestEnvironment(new TXvfbEnvironment())
 
 const std::vector<std::string> OnDemandLibraries { "libXft", "libfontconfig", "libfreetype", "libpng" };
 
+// A program started on the test's server, and a watch of its windows.
+struct TStartedProgram {
+    TStartedProgram(const std::string& name, const std::vector<std::string>& arguments,
+        const TEnvironmentChanges& environment)
+        : Watch(TXvfbEnvironment::DisplayName())
+        , Program(ProjectProgramPath(name), arguments, environment)
+    {
+    }
+    explicit TStartedProgram(const std::string& name)
+        : TStartedProgram(name, {}, OnDisplay(TXvfbEnvironment::DisplayName()))
+    {
+    }
+
+    TClientWatch Watch;
+    TChildProcess Program;
+};
+
 // A folder holding a file of the library's name that is no library, put
 // first on the loader's path for the programs started with Environment().
 class TBrokenLibrary {
@@ -41,9 +58,9 @@ public:
     TBrokenLibrary(const TBrokenLibrary&) = delete;
     TBrokenLibrary& operator=(const TBrokenLibrary&) = delete;
 
-    TEnvironmentChanges Environment(const std::string& display) const
+    TEnvironmentChanges Environment() const
     {
-        TEnvironmentChanges environment = OnDisplay(display);
+        TEnvironmentChanges environment = OnDisplay(TXvfbEnvironment::DisplayName());
         environment["LD_LIBRARY_PATH"] = FFolder;
         return environment;
     }
@@ -55,64 +72,58 @@ private:
 
 TEST(OnDemandLibraries, RenderingHostRendersWithoutTextOrPngLibraries)
 {
-    std::string display = TXvfbEnvironment::DisplayName();
-    ASSERT_FALSE(display.empty());
-    TClientWatch watch(display);
-    TChildProcess program(ProjectProgramPath("CubeDemo"), {}, OnDisplay(display));
-    Window window = watch.WaitForTopLevelMap(10s);
-    ASSERT_NE(window, 0u) << "CubeDemo mapped no window; its stderr: " << program.StandardError();
+    ASSERT_FALSE(TXvfbEnvironment::DisplayName().empty());
+    TStartedProgram run("CubeDemo");
+    Window window = run.Watch.WaitForTopLevelMap(10s);
+    ASSERT_NE(window, 0u) << "CubeDemo mapped no window; its stderr: " << run.Program.StandardError();
     // The frame rate in the caption: frames drawn and shown.
-    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(window, watch.Connection()).starts_with("CubeDemo - "); }, 10s))
-        << "CubeDemo never rendered; its stderr: " << program.StandardError();
-    EXPECT_EQ(MappedFilesMatching(program.Pid(), OnDemandLibraries), std::vector<std::string> {});
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(window, run.Watch.Connection()).starts_with("CubeDemo - "); }, 10s))
+        << "CubeDemo never rendered; its stderr: " << run.Program.StandardError();
+    EXPECT_EQ(MappedFilesMatching(run.Program.Pid(), OnDemandLibraries), std::vector<std::string> {});
 }
 
 TEST(OnDemandLibraries, TextLibrariesAreOpenedForTheFirstTextDrawn)
 {
-    std::string display = TXvfbEnvironment::DisplayName();
-    ASSERT_FALSE(display.empty());
-    TClientWatch watch(display);
-    TChildProcess program(ProjectProgramPath("Project1"), {}, OnDisplay(display));
-    ASSERT_NE(watch.WaitForTopLevelMap(10s), 0u) << "Project1 mapped no window; its stderr: " << program.StandardError();
+    ASSERT_FALSE(TXvfbEnvironment::DisplayName().empty());
+    TStartedProgram run("Project1");
+    ASSERT_NE(run.Watch.WaitForTopLevelMap(10s), 0u) << "Project1 mapped no window; its stderr: "
+                                                    << run.Program.StandardError();
     // Its panel paints its caption, "OpenGlPanel1".
-    EXPECT_TRUE(WaitUntil([&] { return !MappedFilesMatching(program.Pid(), { "libXft.so.2" }).empty(); }, 10s))
+    EXPECT_TRUE(WaitUntil([&] { return !MappedFilesMatching(run.Program.Pid(), { "libXft.so.2" }).empty(); }, 10s))
         << "Project1 drew its panel's caption without opening Xft";
-    EXPECT_EQ(program.StandardError(), "");
+    EXPECT_EQ(run.Program.StandardError(), "");
 }
 
 TEST(OnDemandLibraries, TextLibraryThatCannotBeOpenedLeavesTheProgramRunningWithoutText)
 {
-    std::string display = TXvfbEnvironment::DisplayName();
-    ASSERT_FALSE(display.empty());
+    ASSERT_FALSE(TXvfbEnvironment::DisplayName().empty());
     TBrokenLibrary broken("libXft.so.2");
-    TClientWatch watch(display);
-    TChildProcess program(ProjectProgramPath("Project1"), {}, broken.Environment(display));
-    Window window = watch.WaitForTopLevelMap(10s);
-    ASSERT_NE(window, 0u) << "Project1 mapped no window; its stderr: " << program.StandardError();
-    ASSERT_TRUE(WaitUntil([&] { return program.StandardError().find('\n') != std::string::npos; }, 10s))
+    TStartedProgram run("Project1", {}, broken.Environment());
+    Window window = run.Watch.WaitForTopLevelMap(10s);
+    ASSERT_NE(window, 0u) << "Project1 mapped no window; its stderr: " << run.Program.StandardError();
+    ASSERT_TRUE(WaitUntil([&] { return run.Program.StandardError().find('\n') != std::string::npos; }, 10s))
         << "Project1 said nothing of the text it cannot show";
-    std::string said = program.StandardError();
+    std::string said = run.Program.StandardError();
     EXPECT_EQ(said.rfind("Text cannot be shown: ", 0), 0u) << said;
     EXPECT_NE(said.find("libXft.so.2"), std::string::npos) << said;
     EXPECT_EQ(said.find('\n'), said.size() - 1) << "said more than once: " << said;
 
-    watch.RequestClose(window);
-    std::optional<TExitStatus> status = program.WaitForExit(5s);
+    run.Watch.RequestClose(window);
+    std::optional<TExitStatus> status = run.Program.WaitForExit(5s);
     ASSERT_TRUE(status.has_value()) << "Project1 did not close";
     EXPECT_TRUE(status->Exited && status->Code == 0) << status->Describe();
 }
 
 TEST(OnDemandLibraries, PngLibraryThatCannotBeOpenedFailsTheCaptureSayingWhy)
 {
-    std::string display = TXvfbEnvironment::DisplayName();
-    ASSERT_FALSE(display.empty());
+    ASSERT_FALSE(TXvfbEnvironment::DisplayName().empty());
     TBrokenLibrary broken("libpng16.so.16");
     const std::string path = ::testing::TempDir() + "glpanel-unwritten-" + std::to_string(::getpid()) + ".png";
-    TChildProcess program(ProjectProgramPath("CubeDemo"), { "--capture", path }, broken.Environment(display));
-    std::optional<TExitStatus> status = program.WaitForExit(20s);
+    TStartedProgram run("CubeDemo", { "--capture", path }, broken.Environment());
+    std::optional<TExitStatus> status = run.Program.WaitForExit(20s);
     ASSERT_TRUE(status.has_value()) << "CubeDemo --capture did not end";
     EXPECT_TRUE(status->Exited && status->Code == 1) << status->Describe();
-    std::string said = program.StandardError();
+    std::string said = run.Program.StandardError();
     EXPECT_EQ(said.rfind("CubeDemo: Cannot write the PNG file '" + path + "': ", 0), 0u) << said;
     EXPECT_NE(said.find("libpng16.so.16"), std::string::npos) << said;
     EXPECT_FALSE(std::filesystem::exists(path));
