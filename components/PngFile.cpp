@@ -1,5 +1,6 @@
 #include "PngFile.h"
 
+#include "LoaderError.h"
 #include "Messages.h"
 
 #include <png.h>
@@ -25,12 +26,12 @@ TWriteToFile PngWriter(std::string& why)
         // Local: its names stay out of the way of every library loaded after it.
         void* library = dlopen(PngFileName, RTLD_NOW | RTLD_LOCAL);
         if (!library) {
-            failure = dlerror();
+            failure = TakeLoaderError();
             return TWriteToFile {};
         }
         auto found = reinterpret_cast<TWriteToFile>(dlsym(library, "png_image_write_to_file"));
         if (!found)
-            failure = std::string(PngFileName) + " has no png_image_write_to_file";
+            failure = TakeLoaderError();
         return found;
     }();
     why = failure;

@@ -111,7 +111,7 @@ TEST(OnDemandLibraries, TextLibraryThatCannotBeOpenedLeavesTheProgramRunningWith
     run.Watch.RequestClose(window);
     std::optional<TExitStatus> status = run.Program.WaitForExit(5s);
     ASSERT_TRUE(status.has_value()) << "Project1 did not close";
-    EXPECT_TRUE(status->Exited && status->Code == 0) << status->Describe();
+    EXPECT_TRUE(status->Exited && status->Code == 0) << status->Describe() << "; stderr: " << run.Program.StandardError();
 }
 
 TEST(OnDemandLibraries, PngLibraryThatCannotBeOpenedFailsTheCaptureSayingWhy)

@@ -1,5 +1,6 @@
 #include "XftLibrary.h"
 
+#include "LoaderError.h"
 #include "Messages.h"
 
 #include <dlfcn.h>
@@ -29,7 +30,7 @@ std::optional<TXftLibrary> OpenXftLibrary()
     // Local: its names stay out of the way of every library loaded after it.
     void* library = dlopen(XftFileName, RTLD_NOW | RTLD_LOCAL);
     if (!library) {
-        SayTextCannotBeShown(dlerror());
+        SayTextCannotBeShown(TakeLoaderError());
         return std::nullopt;
     }
     TXftLibrary calls;
@@ -40,7 +41,7 @@ std::optional<TXftLibrary> OpenXftLibrary()
     XFT_LIBRARY_CALLS(XFT_LIBRARY_RESOLVE)
 #undef XFT_LIBRARY_RESOLVE
     if (!missing.empty()) {
-        SayTextCannotBeShown(std::string(XftFileName) + " has no " + missing);
+        SayTextCannotBeShown(std::string(XftFileName) + " has no " + missing + " (" + TakeLoaderError() + ")");
         dlclose(library);
         return std::nullopt;
     }
