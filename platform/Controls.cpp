@@ -210,6 +210,10 @@ void TWinControl::CreateHandle()
         if (!Parent() && !FParentWindow)
             throw EInvalidOperation(LayerMessage(TMessageId::NoParentWindow, Name()));
         params.Parent = Parent() ? Parent()->Handle() : FParentWindow;
+        // Making the parent's window made its children's, this one's among
+        // them: a second would be left behind, unseen and never destroyed.
+        if (FHandle)
+            return;
     }
     TWindowSystem& ws = WindowSystem();
     FHandle = ws.CreateBackendWindow(params, this);

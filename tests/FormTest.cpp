@@ -125,6 +125,23 @@ TEST_F(Forms, IconIsPublishedAsNetWmIcon)
     EXPECT_EQ(got, (std::vector<unsigned long> { 2, 2, 0xFF112233u, 0x80445566u, 0, 0xFFFFFFFFu }));
 }
 
+// A host that sets up a child window before its form is shown (a GL panel
+// made ready in OnShow) asks for the child's handle first; making the
+// parent's window then makes the children's, and the child must not make
+// a second window of its own.
+TEST_F(Forms, ChildHandleAskedForBeforeItsFormsMakesOneWindow)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(30, 40, 300, 200);
+    auto* panel = new TPanel(form.get());
+    panel->SetParent(form.get());
+    panel->SetBounds(10, 10, 100, 80);
+    HWND handle = panel->Handle();
+    ASSERT_TRUE(ShowUntilViewable(*form));
+    EXPECT_EQ(panel->Handle(), handle);
+    EXPECT_EQ(ChildWindows(XWindowOf(form->Handle())), std::vector<Window> { XWindowOf(handle) });
+}
+
 TEST_F(Forms, GeometrySetByTheProgramAndByTheServerAgree)
 {
     auto form = std::make_unique<TForm>(nullptr);
