@@ -77,8 +77,13 @@ void TForm::SetVisible(bool visible)
 {
     TControl::SetVisible(visible);
     if (visible) {
-        WindowSystem().ShowWindow(Handle(), true);
+        // As on the platform modelled, OnShow comes just before the form
+        // appears: a host that sets up GL there does so while nothing of it
+        // is on the screen yet, and its first frame is what appears.
         OnShow(this);
+        // Unless the handler hid the form again.
+        if (Visible())
+            WindowSystem().ShowWindow(Handle(), true);
     } else if (HandleAllocated()) {
         WindowSystem().ShowWindow(Handle(), false);
     }

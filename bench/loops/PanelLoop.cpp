@@ -1,6 +1,6 @@
 // The panel's loop as a host like CubeDemo has it: the application's own
 // message loop, a form holding a 185 by 201 TOpenGlPanel whose InitGl runs
-// as soon as the form is shown, and a glDraw handler drawing the frame.
+// in the form's OnShow, and a glDraw handler drawing the frame.
 #include "BenchFrame.h"
 #include "BenchLoop.h"
 #include "Forms.h"
@@ -20,12 +20,11 @@ public:
         FPanel = new TOpenGlPanel(FForm);
         FPanel->SetParent(FForm);
         FPanel->SetBounds(116, 52, BenchFrameWidth, BenchFrameHeight);
-        FForm->Show();
         FPanel->glDraw = TNotifyEvent(this, &TPanelLoop::Draw);
-        FPanel->InitGl();
+        FForm->OnShow = TNotifyEvent(this, &TPanelLoop::FormShow);
+        FForm->Show();
         if (!FPanel->RenderingContext())
             throw std::runtime_error("the panel got no rendering context (is GLX available on $DISPLAY?)");
-        DisableBenchTexturing();
     }
     ~TPanelLoop() override
     {
@@ -51,6 +50,12 @@ public:
     }
 
 private:
+    void FormShow(TObject*)
+    {
+        FPanel->InitGl();
+        DisableBenchTexturing();
+    }
+
     void Draw(TObject*)
     {
         DrawBenchFrame();
