@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -134,6 +135,19 @@ TX11WindowSystem::~TX11WindowSystem()
     close(FWakeWriteFd);
 }
 
+namespace {
+// A write to the socket of a server that has gone (a frame's swap, say)
+// must fail and reach OnXIoError, which names the display; by default the
+// kernel would kill the program on the spot instead. A handler the host
+// installed itself is left alone.
+void IgnoreBrokenPipes()
+{
+    struct sigaction current {};
+    if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+        std::signal(SIGPIPE, SIG_IGN);
+}
+}
+
 std::unique_ptr<TWindowSystem> ConnectX11WindowSystem()
 {
     Display* display = XOpenDisplay(nullptr);
@@ -147,6 +161,7 @@ std::unique_ptr<TWindowSystem> ConnectX11WindowSystem()
     std::snprintf(ConnectedDisplayName, sizeof ConnectedDisplayName, "%s", DisplayString(display));
     XSetErrorHandler(OnXError);
     XSetIOErrorHandler(OnXIoError);
+    IgnoreBrokenPipes();
     fcntl(ConnectionNumber(display), F_SETFD, FD_CLOEXEC);
     UntrappedErrors = 0;
     auto connection = std::make_unique<TX11WindowSystem>(display, ConnectedDisplayName, pipeFds[0], pipeFds[1]);
