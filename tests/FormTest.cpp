@@ -35,6 +35,22 @@ protected:
     void SetUp() override { ASSERT_TRUE(DisplayAvailable()); }
 };
 
+struct TFormWithPanel {
+    std::unique_ptr<TForm> Form;
+    TPanel* Panel = nullptr;
+};
+
+// A 300 by 200 form at (30, 40) holding a panel at (10, 10), not shown yet.
+TFormWithPanel FormWithPanel(int panelWidth, int panelHeight)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(30, 40, 300, 200);
+    auto* panel = new TPanel(form.get());
+    panel->SetParent(form.get());
+    panel->SetBounds(10, 10, panelWidth, panelHeight);
+    return TFormWithPanel { std::move(form), panel };
+}
+
 std::string StringProperty(Window window, const char* name, Atom* typeOut = nullptr)
 {
     Display* display = InspectionDisplay();
@@ -131,11 +147,7 @@ TEST_F(Forms, IconIsPublishedAsNetWmIcon)
 // a second window of its own.
 TEST_F(Forms, ChildHandleAskedForBeforeItsFormsMakesOneWindow)
 {
-    auto form = std::make_unique<TForm>(nullptr);
-    form->SetBounds(30, 40, 300, 200);
-    auto* panel = new TPanel(form.get());
-    panel->SetParent(form.get());
-    panel->SetBounds(10, 10, 100, 80);
+    auto [form, panel] = FormWithPanel(100, 80);
     HWND handle = panel->Handle();
     ASSERT_TRUE(ShowUntilViewable(*form));
     EXPECT_EQ(panel->Handle(), handle);
@@ -284,11 +296,7 @@ public:
 
 TEST_F(Forms, KeysArriveAsVirtualKeysWithTheirShiftState)
 {
-    auto form = std::make_unique<TForm>(nullptr);
-    form->SetBounds(30, 40, 300, 200);
-    auto* panel = new TPanel(form.get());
-    panel->SetParent(form.get());
-    panel->SetBounds(10, 10, 100, 100);
+    auto [form, panel] = FormWithPanel(100, 100);
     TKeyLog log;
     form->OnKeyDown = TKeyEvent(&log, &TKeyLog::Down);
     ASSERT_TRUE(ShowUntilViewable(*form));
