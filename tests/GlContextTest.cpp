@@ -136,9 +136,17 @@ TEST_F(GlContextTest, ChoosePixelFormatNamesAFormatWithWhatWasAsked)
 // window of that format's visual.
 TEST_F(GlContextTest, PanelRequestGetsNoStencilBufferNotAskedFor)
 {
-    Window before = XWindowOf(Panel->Handle());
-    XWindowAttributes attributes {};
-    ASSERT_TRUE(XGetWindowAttributes(InspectionDisplay(), before, &attributes));
+    XWindowAttributes before {};
+    ASSERT_TRUE(XGetWindowAttributes(InspectionDisplay(), XWindowOf(Panel->Handle()), &before));
+    VisualID firstVisual = XVisualIDFromVisual(before.visual);
+    int formatCount = GlxPixelFormatCount(X11Display(), X11Screen());
+    bool firstVisualHasStencil = false;
+    for (int i = 1; i <= formatCount; ++i) {
+        const TGlxPixelFormat* format = GlxPixelFormat(X11Display(), X11Screen(), i);
+        firstVisualHasStencil = firstVisualHasStencil || (format->Visual == firstVisual && format->Description.cStencilBits > 0);
+    }
+    if (!firstVisualHasStencil)
+        GTEST_SKIP() << "this server's default visual has no format with a stencil buffer";
     HDC dc = ReadyDeviceContext();
     PIXELFORMATDESCRIPTOR format {};
     ASSERT_GT(DescribePixelFormat(dc, GetPixelFormat(dc), sizeof format, &format), 0);
@@ -150,6 +158,7 @@ TEST_F(GlContextTest, PanelRequestGetsNoStencilBufferNotAskedFor)
     XWindowAttributes now {};
     ASSERT_TRUE(XGetWindowAttributes(InspectionDisplay(), XWindowOf(Panel->Handle()), &now));
     EXPECT_EQ(XVisualIDFromVisual(now.visual), chosen->Visual);
+    EXPECT_NE(chosen->Visual, firstVisual) << "the window kept a visual whose format has a stencil buffer";
     ReleaseDC(Panel->Handle(), dc);
 }
 
