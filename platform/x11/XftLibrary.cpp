@@ -1,9 +1,8 @@
 #include "XftLibrary.h"
 
-#include "LoaderError.h"
 #include "Messages.h"
+#include "OnDemandLibrary.h"
 
-#include <dlfcn.h>
 
 #include <cstdio>
 #include <optional>
@@ -27,10 +26,10 @@ void SayTextCannotBeShown(const std::string& why)
 
 std::optional<TXftLibrary> OpenXftLibrary()
 {
-    // Local: its names stay out of the way of every library loaded after it.
-    void* library = dlopen(XftFileName, RTLD_NOW | RTLD_LOCAL);
+    std::string failure;
+    void* library = OpenOnDemandLibrary(XftFileName, failure);
     if (!library) {
-        SayTextCannotBeShown(TakeLoaderError());
+        SayTextCannotBeShown(failure);
         return std::nullopt;
     }
     TXftLibrary calls;
