@@ -241,24 +241,19 @@ void ReadPixelFormats(TFormatCache& cache, Display* display, int screen)
 {
     cache = TFormatCache {};
     X11BeginErrorTrap();
-    int errorBase = 0;
-    int eventBase = 0;
-    int major = 0;
-    int minor = 0;
-    bool usable = glXQueryExtension(display, &errorBase, &eventBase) && glXQueryVersion(display, &major, &minor)
-        && (major > 1 || (major == 1 && minor >= 3));
-    if (usable) {
-        int count = 0;
-        if (GLXFBConfig* configs = glXGetFBConfigs(display, screen, &count)) {
-            cache.Configs.assign(configs, configs + count);
-            XFree(configs);
-            cache.Formats.resize(cache.Configs.size());
-            cache.Attributes.resize(cache.Configs.size());
-            cache.IndexOfConfig.reserve(cache.Configs.size());
-            for (std::size_t i = 0; i < cache.Configs.size(); ++i)
-                cache.IndexOfConfig.emplace_back(cache.Configs[i], i);
-            std::sort(cache.IndexOfConfig.begin(), cache.IndexOfConfig.end(), ByConfig);
-        }
+    // GLX's dispatcher checks for the extension itself and gives nothing
+    // without it (or without 1.3's configurations): asking first would cost
+    // round trips every program pays before its first frame.
+    int count = 0;
+    if (GLXFBConfig* configs = glXGetFBConfigs(display, screen, &count)) {
+        cache.Configs.assign(configs, configs + std::max(count, 0));
+        XFree(configs);
+        cache.Formats.resize(cache.Configs.size());
+        cache.Attributes.resize(cache.Configs.size());
+        cache.IndexOfConfig.reserve(cache.Configs.size());
+        for (std::size_t i = 0; i < cache.Configs.size(); ++i)
+            cache.IndexOfConfig.emplace_back(cache.Configs[i], i);
+        std::sort(cache.IndexOfConfig.begin(), cache.IndexOfConfig.end(), ByConfig);
     }
     if (X11EndErrorTrap() != 0)
         cache = TFormatCache {};
