@@ -154,6 +154,46 @@ TEST_F(Forms, ChildHandleAskedForBeforeItsFormsMakesOneWindow)
     EXPECT_EQ(ChildWindows(XWindowOf(form->Handle())), std::vector<Window> { XWindowOf(handle) });
 }
 
+// What a host does to its controls after their handles exist but before the
+// form is shown holds once it is: place, colour, cursor, visibility, and a
+// control deleted in between leaves no window behind.
+TEST_F(Forms, ControlsChangedBeforeTheFormIsShownAppearAsLastSet)
+{
+    unsigned long errorsBefore = X11UntrappedErrorCount();
+    auto [form, panel] = FormWithPanel(100, 80);
+    panel->Handle();
+    panel->SetBounds(20, 30, 120, 90);
+    panel->SetColor(clMaroon);
+    panel->SetCursor(crNone);
+    auto* hidden = new TPanel(form.get());
+    hidden->SetParent(form.get());
+    hidden->SetBounds(150, 30, 50, 50);
+    hidden->Handle();
+    hidden->SetVisible(false);
+    auto* gone = new TPanel(form.get());
+    gone->SetParent(form.get());
+    gone->Handle();
+    delete gone;
+    ASSERT_TRUE(ShowUntilViewable(*form));
+    ASSERT_TRUE(WaitUntilViewable(*panel));
+
+    Window formWindow = XWindowOf(form->Handle());
+    Window panelWindow = XWindowOf(panel->Handle());
+    EXPECT_EQ(ChildWindows(formWindow), (std::vector<Window> { panelWindow, XWindowOf(hidden->Handle()) }));
+    TScreenGeometry f = WindowScreenGeometry(formWindow);
+    TScreenGeometry p = WindowScreenGeometry(panelWindow);
+    EXPECT_EQ((std::vector<int> { p.Left - f.Left, p.Top - f.Top, p.Width, p.Height }),
+        (std::vector<int> { 20, 30, 120, 90 }));
+    EXPECT_FALSE(WindowScreenGeometry(XWindowOf(hidden->Handle())).Viewable);
+    EXPECT_TRUE(RunLoopUntil([&] { return ReadWindowPixels(panelWindow, TRect { 60, 45, 61, 46 }).At(0, 0) == 0x800000u; },
+        3000))
+        << "the panel paints in the colour set before the form was shown";
+    WarpPointerInto(panelWindow, 60, 45);
+    EXPECT_FALSE(PointerVisible()) << "the cursor set before the form was shown";
+    WarpPointer(5, 5);
+    EXPECT_EQ(X11UntrappedErrorCount(), errorsBefore);
+}
+
 TEST_F(Forms, GeometrySetByTheProgramAndByTheServerAgree)
 {
     auto form = std::make_unique<TForm>(nullptr);

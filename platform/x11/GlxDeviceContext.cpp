@@ -84,8 +84,10 @@ int SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* request)
             XFree(visual);
         if (X11EndErrorTrap() != 0 || !replaced)
             return 0;
-        dc->Drawable = dc->Window->XWindow;
+    } else if (!X11WindowOf(dc->Window)) {
+        return 0;
     }
+    dc->Drawable = dc->Window->XWindow;
     dc->PixelFormat = format;
     dc->Config = chosen.Config;
     dc->Swappable = true;

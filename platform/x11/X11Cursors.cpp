@@ -50,6 +50,8 @@ void TX11WindowSystem::SetWindowCursor(HWND window, TCursor cursor)
     if (!window)
         return;
     window->CursorId = cursor;
+    if (!window->XWindow)
+        return;
     // Ids without a shape of their own show the default, like crDefault.
     Cursor shape = cursor == crDefault ? 0 : CursorFor(cursor);
     if (shape)

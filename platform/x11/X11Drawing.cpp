@@ -28,7 +28,7 @@ void TX11WindowSystem::FillRect(HWND window, const TRect& rect, TRgb color)
     // Only what can lie inside an X window is drawn, so no coordinate wraps.
     TRect inside { std::max(rect.Left, 0), std::max(rect.Top, 0), std::min(rect.Right, MaxX11WindowSize),
         std::min(rect.Bottom, MaxX11WindowSize) };
-    if (!window || inside.Width() <= 0 || inside.Height() <= 0)
+    if (!window || !window->XWindow || inside.Width() <= 0 || inside.Height() <= 0)
         return;
     GC gc = GcFor(*window);
     XSetForeground(FDisplay, gc, PixelOf(*window, color));
@@ -38,7 +38,7 @@ void TX11WindowSystem::FillRect(HWND window, const TRect& rect, TRgb color)
 
 void TX11WindowSystem::DrawLine(HWND window, int x1, int y1, int x2, int y2, TRgb color, int width, bool dashed)
 {
-    if (!window)
+    if (!window || !window->XWindow)
         return;
     GC gc = GcFor(*window);
     XSetForeground(FDisplay, gc, PixelOf(*window, color));

@@ -139,9 +139,8 @@ void TX11WindowSystem::DispatchDestroyed(TBackendWindow* window)
 
 void TX11WindowSystem::CollectSinks(TBackendWindow* window, std::vector<IWindowEventSink*>& sinks) const
 {
-    for (const auto& [id, record] : FWindows)
-        if (record->Parent == window)
-            CollectSinks(record.get(), sinks);
+    for (TBackendWindow* child : ChildRecordsOf(window))
+        CollectSinks(child, sinks);
     if (window->Sink)
         sinks.push_back(window->Sink);
 }

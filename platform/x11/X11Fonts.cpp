@@ -138,8 +138,10 @@ TTextMetrics TX11WindowSystem::MeasureText(TBackendFont* font, const std::string
 
 void TX11WindowSystem::DrawTextLine(HWND window, int x, int y, const std::string& text, TBackendFont* font, TRgb color)
 {
+    if (!window || !window->XWindow || text.empty())
+        return;
     XftFont* face = FaceOf(font);
-    if (!window || !face || text.empty())
+    if (!face)
         return;
     XftDraw* draw = XftDrawOf(*window);
     if (!draw)

@@ -22,7 +22,11 @@ constexpr int X11Position(int value) { return std::clamp(value, -32768, 32767); 
 constexpr unsigned X11Size(int value) { return static_cast<unsigned>(std::clamp(value, 1, MaxX11WindowSize)); }
 
 // The backend's record of one window. The portable code holds it as HWND;
-// the X window inside may be replaced (ReplaceX11Window) without the record changing.
+// the X window inside may be replaced (ReplaceX11Window) without the record
+// changing. A child of a top-level window not yet shown gets its X window
+// only when it is needed (XWindow 0 until then): so a GL pixel format chosen
+// before the form is shown makes the window in its visual at once, instead
+// of making one and replacing it.
 struct TBackendWindow {
     Window XWindow = 0;
     TBackendWindow* Parent = nullptr;
@@ -68,6 +72,10 @@ int X11EndErrorTrap();
 // format needs a visual the window does not have). Returns false and leaves
 // the window as it was when the server refuses.
 bool ReplaceX11Window(TBackendWindow* window, const XVisualInfo& visual);
+
+// The X window of a record, made now (with those of its top-level window
+// still waiting) if it has none yet; 0 when the server refuses.
+Window X11WindowOf(TBackendWindow* window);
 
 // Called when a window record is about to be destroyed, so the GL side can
 // drop what it holds for it (its device context).

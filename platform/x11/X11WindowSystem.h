@@ -77,6 +77,12 @@ public:
     unsigned long PixelOf(const TBackendWindow& window, TRgb color) const;
     unsigned long PixelIn(const Visual* visual, int depth, Colormap colormap, TRgb color) const;
     bool ReplaceWindow(TBackendWindow* window, const XVisualInfo& visual);
+    // Makes the X windows still waiting under the window's top-level one
+    // (the window's own among them); false, with all of them still waiting,
+    // when the server refuses one.
+    bool MakeWaitingWindows(const TBackendWindow& window);
+    // A record of this connection, with or without its X window.
+    bool Owns(const TBackendWindow* window) const;
 
 private:
     void SetTopLevelProperties(TBackendWindow& window, const TWindowParams& params);
@@ -98,6 +104,7 @@ private:
     void MoveChildren(Window from, Window to);
     void AdoptXWindow(TBackendWindow& window, const TX11Window& replacement, const XVisualInfo& visual);
     void DropRecord(TBackendWindow* window);
+    std::vector<TBackendWindow*> ChildRecordsOf(const TBackendWindow* window) const;
     TBackendWindow* MainTopLevelWindow() const;
 
     void DispatchExpose(TBackendWindow& window, XEvent& event);
@@ -126,6 +133,9 @@ private:
     std::optional<unsigned int> FNumLockMask;
     TX11Atoms FAtoms;
     std::unordered_map<Window, std::unique_ptr<TBackendWindow>> FWindows;
+    // Records whose X window is not made yet, in the order they were created
+    // (a parent before its children, siblings in stacking order).
+    std::vector<std::unique_ptr<TBackendWindow>> FWaitingWindows;
     std::map<int, GC> FGcByDepth;
     std::map<TCursor, Cursor> FCursors;
     TBackendWindow* FCapture = nullptr;

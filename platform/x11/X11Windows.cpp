@@ -23,6 +23,14 @@ constexpr long ChildEventMask = ExposureMask | StructureNotifyMask | PointerEven
 constexpr long TopLevelEventMask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask
     | FocusChangeMask | PropertyChangeMask | PointerEventMask;
 
+const TBackendWindow& TopLevelOf(const TBackendWindow& window)
+{
+    const TBackendWindow* top = &window;
+    while (top->Parent)
+        top = top->Parent;
+    return *top;
+}
+
 int ClientWidth(const TBackendWindow& w) { return std::max(1, w.Width - w.FrameLeft - w.FrameRight); }
 int ClientHeight(const TBackendWindow& w) { return std::max(1, w.Height - w.FrameTop - w.FrameBottom); }
 
@@ -82,14 +90,20 @@ HWND TX11WindowSystem::CreateBackendWindow(const TWindowParams& params, IWindowE
     record->Height = std::max(1, params.Height);
     record->Background = params.Background;
     // A child shares its parent's visual (a GL window's, say).
-    Visual* visual = record->TopLevel ? DefaultVisual(FDisplay, FScreen) : params.Parent->XVisual;
-    int depth = record->TopLevel ? DefaultDepth(FDisplay, FScreen) : params.Parent->Depth;
+    record->XVisual = record->TopLevel ? DefaultVisual(FDisplay, FScreen) : params.Parent->XVisual;
+    record->Depth = record->TopLevel ? DefaultDepth(FDisplay, FScreen) : params.Parent->Depth;
+    // Until its top-level window is shown, nothing needs the X window: it
+    // waits, and is made with the others in one go (or in the visual a GL
+    // pixel format asks for).
+    if (!record->TopLevel && (!params.Parent->XWindow || !TopLevelOf(*params.Parent).Mapped)) {
+        TBackendWindow* window = record.get();
+        FWaitingWindows.push_back(std::move(record));
+        return window;
+    }
 
     X11BeginErrorTrap();
-    TX11Window made = CreateXWindow(*record, visual, depth);
+    TX11Window made = CreateXWindow(*record, record->XVisual, record->Depth);
     record->XWindow = made.XWindow;
-    record->XVisual = visual;
-    record->Depth = depth;
     record->XColormap = made.XColormap;
     if (record->TopLevel && made.XWindow)
         SetTopLevelProperties(*record, params);
@@ -111,6 +125,10 @@ TX11Window TX11WindowSystem::CreateXWindow(const TBackendWindow& record, Visual*
     if (visual != DefaultVisual(FDisplay, FScreen)) {
         made.XColormap = XCreateColormap(FDisplay, root, visual, AllocNone);
         attributes.colormap = made.XColormap;
+        valueMask |= CWColormap;
+    } else if (record.Parent && record.Parent->XVisual != visual) {
+        // The parent's colormap is of its own visual, and cannot be inherited.
+        attributes.colormap = DefaultColormap(FDisplay, FScreen);
         valueMask |= CWColormap;
     }
     attributes.background_pixel = PixelIn(visual, depth, made.XColormap, record.Background);
@@ -191,7 +209,8 @@ void TX11WindowSystem::SetWindowBounds(HWND window, int left, int top, int width
     window->Height = std::max(1, height);
     if (window->TopLevel)
         SetPositionHints(*window);
-    ApplyClientGeometry(*window);
+    if (window->XWindow)
+        ApplyClientGeometry(*window);
 }
 
 std::vector<long> TX11WindowSystem::ReadLongProperty(const TBackendWindow& window, Atom property, Atom type,
@@ -256,6 +275,11 @@ void TX11WindowSystem::ShowWindow(HWND window, bool visible)
     if (!window)
         return;
     window->Mapped = visible;
+    // Its children appear with it; one the server refuses stays waiting.
+    if (visible && window->TopLevel)
+        MakeWaitingWindows(*window);
+    if (!window->XWindow)
+        return;
     if (visible)
         MapXWindow(*window);
     else
@@ -275,6 +299,8 @@ void TX11WindowSystem::SetWindowBackground(HWND window, TRgb color)
     if (!window)
         return;
     window->Background = color;
+    if (!window->XWindow)
+        return;
     XSetWindowBackground(FDisplay, window->XWindow, PixelOf(*window, color));
     XClearArea(FDisplay, window->XWindow, 0, 0, 0, 0, True);
 }
@@ -289,7 +315,7 @@ TRect TX11WindowSystem::WindowClientRect(HWND window)
 void TX11WindowSystem::InvalidateWindow(HWND window)
 {
     // Clearing with exposures makes the server send the Expose that repaints it.
-    if (window && window->Mapped)
+    if (window && window->Mapped && window->XWindow)
         XClearArea(FDisplay, window->XWindow, 0, 0, 0, 0, True);
 }
 
@@ -306,11 +332,7 @@ TBackendWindow* TX11WindowSystem::MainTopLevelWindow() const
 void TX11WindowSystem::DropRecord(TBackendWindow* window)
 {
     // Children first: the GL side may hold a device context on any of them.
-    std::vector<TBackendWindow*> children;
-    for (const auto& [id, record] : FWindows)
-        if (record->Parent == window)
-            children.push_back(record.get());
-    for (TBackendWindow* child : children)
+    for (TBackendWindow* child : ChildRecordsOf(window))
         DropRecord(child);
     if (window == FCapture)
         ReleaseCapture();
@@ -319,23 +341,100 @@ void TX11WindowSystem::DropRecord(TBackendWindow* window)
     X11DropXftDrawable(*window);
     if (window->XColormap)
         XFreeColormap(FDisplay, window->XColormap);
-    FWindows.erase(window->XWindow);
+    if (window->XWindow)
+        FWindows.erase(window->XWindow);
+    else
+        FWaitingWindows.erase(std::find_if(FWaitingWindows.begin(), FWaitingWindows.end(),
+            [window](const auto& waiting) { return waiting.get() == window; }));
 }
 
 void TX11WindowSystem::DestroyWindow(HWND window)
 {
-    if (!window || FindWindow(window->XWindow) != window)
+    if (!Owns(window))
         return;
     Window xwindow = window->XWindow;
     // The hooks run while the X window still exists, so the GL side can let go of it.
     DropRecord(window);
-    XDestroyWindow(FDisplay, xwindow);
+    if (xwindow)
+        XDestroyWindow(FDisplay, xwindow);
+}
+
+bool TX11WindowSystem::Owns(const TBackendWindow* window) const
+{
+    if (!window)
+        return false;
+    if (window->XWindow)
+        return FindWindow(window->XWindow) == window;
+    return std::any_of(FWaitingWindows.begin(), FWaitingWindows.end(),
+        [window](const auto& waiting) { return waiting.get() == window; });
+}
+
+std::vector<TBackendWindow*> TX11WindowSystem::ChildRecordsOf(const TBackendWindow* window) const
+{
+    std::vector<TBackendWindow*> children;
+    for (const auto& [id, record] : FWindows)
+        if (record->Parent == window)
+            children.push_back(record.get());
+    for (const auto& record : FWaitingWindows)
+        if (record->Parent == window)
+            children.push_back(record.get());
+    return children;
+}
+
+bool TX11WindowSystem::MakeWaitingWindows(const TBackendWindow& window)
+{
+    const TBackendWindow& top = TopLevelOf(window);
+    std::vector<TBackendWindow*> batch;
+    for (const auto& record : FWaitingWindows)
+        if (&TopLevelOf(*record) == &top)
+            batch.push_back(record.get());
+    if (batch.empty())
+        return true;
+    // One bracket for all of them: one round trip. Parents come before their
+    // children, and siblings in the order they were created, as they stack.
+    X11BeginErrorTrap();
+    for (TBackendWindow* record : batch) {
+        TX11Window made = CreateXWindow(*record, record->XVisual, record->Depth);
+        record->XWindow = made.XWindow;
+        record->XColormap = made.XColormap;
+        if (record->CursorId != crDefault)
+            SetWindowCursor(record, record->CursorId);
+        if (record->Mapped)
+            MapXWindow(*record);
+    }
+    if (X11EndErrorTrap() != 0) {
+        for (auto it = batch.rbegin(); it != batch.rend(); ++it) {
+            DiscardXWindow(TX11Window { (*it)->XWindow, (*it)->XColormap });
+            (*it)->XWindow = 0;
+            (*it)->XColormap = 0;
+        }
+        return false;
+    }
+    for (auto& record : FWaitingWindows)
+        if (record && record->XWindow) {
+            Window id = record->XWindow;
+            FWindows.emplace(id, std::move(record));
+        }
+    FWaitingWindows.erase(std::remove(FWaitingWindows.begin(), FWaitingWindows.end(), nullptr), FWaitingWindows.end());
+    return true;
 }
 
 bool TX11WindowSystem::ReplaceWindow(TBackendWindow* window, const XVisualInfo& visual)
 {
-    if (!window || FindWindow(window->XWindow) != window)
+    if (!Owns(window))
         return false;
+    if (!window->XWindow) {
+        // Nothing to replace yet: the window is made in the visual asked for.
+        Visual* visualBefore = window->XVisual;
+        int depthBefore = window->Depth;
+        window->XVisual = visual.visual;
+        window->Depth = visual.depth;
+        if (MakeWaitingWindows(*window))
+            return true;
+        window->XVisual = visualBefore;
+        window->Depth = depthBefore;
+        return false;
+    }
     TX11Window old { window->XWindow, window->XColormap };
     X11BeginErrorTrap();
     TX11Window replacement = CreateXWindow(*window, visual.visual, visual.depth);
@@ -439,6 +538,15 @@ void TX11WindowSystem::AdoptXWindow(TBackendWindow& window, const TX11Window& re
 bool ReplaceX11Window(TBackendWindow* window, const XVisualInfo& visual)
 {
     return X11Connected() && X11WindowSystem().ReplaceWindow(window, visual);
+}
+
+Window X11WindowOf(TBackendWindow* window)
+{
+    if (!X11Connected() || !X11WindowSystem().Owns(window))
+        return 0;
+    if (!window->XWindow)
+        X11WindowSystem().MakeWaitingWindows(*window);
+    return window->XWindow;
 }
 
 void SetX11WindowDestroyHook(TWindowDestroyHook hook) { DestroyHook = hook; }

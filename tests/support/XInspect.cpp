@@ -72,7 +72,7 @@ Display* InspectionDisplay()
     return display;
 }
 
-Window XWindowOf(HWND window) { return window ? window->XWindow : 0; }
+Window XWindowOf(HWND window) { return X11WindowOf(window); }
 
 void SyncWidgetLayer()
 {
