@@ -253,7 +253,10 @@ void ReadPixelFormats(TFormatCache& cache, Display* display, int screen)
         cache.IndexOfConfig.reserve(cache.Configs.size());
         for (std::size_t i = 0; i < cache.Configs.size(); ++i)
             cache.IndexOfConfig.emplace_back(cache.Configs[i], i);
-        std::sort(cache.IndexOfConfig.begin(), cache.IndexOfConfig.end(), ByConfig);
+        // GLX hands its configurations out in the order it made them, which
+        // is mostly that of their addresses already.
+        if (!std::is_sorted(cache.IndexOfConfig.begin(), cache.IndexOfConfig.end(), ByConfig))
+            std::sort(cache.IndexOfConfig.begin(), cache.IndexOfConfig.end(), ByConfig);
     }
     if (X11EndErrorTrap() != 0)
         cache = TFormatCache {};
@@ -485,6 +488,20 @@ bool IsTrueColor(const TFormatCache& cache, VisualID visual)
     return info && info->c_class == TrueColor;
 }
 
+// Whether a visual of the screen has a colour channel wider than `bits`. A
+// format that draws to windows has its visual's channels, so without such a
+// visual none is deeper; the screen's visuals came with the connection.
+bool ScreenHasChannelsWiderThan(const TFormatCache& cache, int bits)
+{
+    const Screen* screen = ScreenOfDisplay(cache.XDisplay, cache.Screen);
+    for (const Depth& depth : std::span(screen->depths, static_cast<std::size_t>(std::max(screen->ndepths, 0))))
+        for (const Visual& visual : std::span(depth.visuals, static_cast<std::size_t>(std::max(depth.nvisuals, 0))))
+            for (unsigned long mask : { visual.red_mask, visual.green_mask, visual.blue_mask })
+                if (mask != 0 && (mask >> std::countr_zero(mask)) >> bits != 0)
+                    return true;
+    return false;
+}
+
 // The fast formats that have each figure closeness weighs just as the
 // request would have it, found from questions to GLX's chooser alone (a
 // dozen, each as dear as a dozen attribute reads): the closest format is
@@ -505,11 +522,13 @@ std::optional<std::vector<std::size_t>> IdealCandidates(
     // The depth that weighs nothing (GlxFigureCost): the one asked for, or 24.
     const int depth = request.cDepthBits != 0 ? request.cDepthBits : 24;
     TGlxQuestion question { request, true, (request.dwFlags & PFD_STEREO) != 0 ? True : False };
-    for (int channel : { GLX_RED_SIZE, GLX_GREEN_SIZE, GLX_BLUE_SIZE }) {
-        std::optional<std::vector<std::size_t>> deeper = ChosenByGlx(cache, question, { { channel, channelBits + 1 } });
-        if (!deeper || !deeper->empty())
-            return std::nullopt;
-    }
+    bool windowsOnly = (request.dwFlags & (PFD_DRAW_TO_WINDOW | PFD_DRAW_TO_BITMAP)) == PFD_DRAW_TO_WINDOW;
+    if (!windowsOnly || ScreenHasChannelsWiderThan(cache, channelBits))
+        for (int channel : { GLX_RED_SIZE, GLX_GREEN_SIZE, GLX_BLUE_SIZE }) {
+            std::optional<std::vector<std::size_t>> deeper = ChosenByGlx(cache, question, { { channel, channelBits + 1 } });
+            if (!deeper || !deeper->empty())
+                return std::nullopt;
+        }
     std::vector<TGlxAsked> asked = { { GLX_RED_SIZE, channelBits }, { GLX_GREEN_SIZE, channelBits },
         { GLX_BLUE_SIZE, channelBits }, { GLX_DEPTH_SIZE, depth }, { GLX_ALPHA_SIZE, request.cAlphaBits },
         { GLX_STENCIL_SIZE, request.cStencilBits }, { GLX_AUX_BUFFERS, request.cAuxBuffers } };
