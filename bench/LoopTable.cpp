@@ -44,6 +44,7 @@ struct TLoopFigures {
     std::vector<double> FirstFrameMs; // per start-up run
     std::vector<double> FirstFrameRatio;
     std::optional<double> InstructionsPerFrame;
+    std::optional<double> StartInstructions; // to the first swapped frame, all code
 };
 
 // llvmpipe's own choice when the variable is unset: a thread per processor, at most 16.
@@ -164,17 +165,19 @@ private:
 
 void PrintTable(const std::vector<TLoopFigures>& loops, double idleSeconds)
 {
-    std::printf("%-13s %-22s %-22s %9s %11s %11s %9s %-20s %-19s\n", "loop", "fps median (min-max)",
+    std::printf("%-13s %-22s %-22s %9s %11s %11s %9s %-20s %-19s %11s\n", "loop", "fps median (min-max)",
         "to raw, per run", "CPU/frame", "instr/frame", "idle CPU", "peak RSS", "first frame (min-max)",
-        "to raw, per run");
+        "to raw, per run", "start instr");
     for (const TLoopFigures& loop : loops) {
         std::string instructions = loop.InstructionsPerFrame ? Fixed(*loop.InstructionsPerFrame, 0) : "-";
+        std::string start = loop.StartInstructions ? Fixed(*loop.StartInstructions / 1e6, 1) + " M" : "-";
         std::string cpu = loop.Frames > 0 ? Fixed(1e3 * loop.CpuSeconds / static_cast<double>(loop.Frames), 3) + " ms"
                                           : "-";
-        std::printf("%-13s %-22s %-22s %9s %11s %7.3f s %5.1f MiB %-20s %-19s\n", loop.Label.c_str(),
+        std::printf("%-13s %-22s %-22s %9s %11s %7.3f s %5.1f MiB %-20s %-19s %11s\n", loop.Label.c_str(),
             SpreadText(loop.Fps, 0).c_str(), SpreadText(loop.RatioToRaw, 3).c_str(), cpu.c_str(),
             instructions.c_str(), loop.IdleCpuSeconds, loop.PeakResidentMiB,
-            (SpreadText(loop.FirstFrameMs, 1) + " ms").c_str(), SpreadText(loop.FirstFrameRatio, 2).c_str());
+            (SpreadText(loop.FirstFrameMs, 1) + " ms").c_str(), SpreadText(loop.FirstFrameRatio, 2).c_str(),
+            start.c_str());
     }
     std::printf("(idle CPU: processor seconds in %.1f s of waiting for events with the window shown and nothing "
                 "asked to draw)\n",
@@ -216,6 +219,9 @@ void PrintInstructionVerdict(const std::vector<TLoopFigures>& loops)
             && *panel.InstructionsPerFrame < *loops[i].InstructionsPerFrame;
     std::printf("instruction ratio (panel/raw): %.3f; panel below every toolkit: %s\n",
         *panel.InstructionsPerFrame / *loops[RawLoop].InstructionsPerFrame, belowPeers ? "yes" : "no");
+    if (panel.StartInstructions && loops[RawLoop].StartInstructions)
+        std::printf("start-up instruction ratio (panel/raw, to the first swapped frame): %.4f\n",
+            *panel.StartInstructions / *loops[RawLoop].StartInstructions);
 }
 }
 
@@ -247,6 +253,13 @@ void PrintLoopTable(const TLoopTableSettings& settings)
             programs, settings.CallgrindFrames, { { "GALLIUM_DRIVER", "softpipe" }, { "LP_NUM_THREADS", "0" } });
         for (std::size_t i = 0; i < loops.size(); ++i)
             loops[i].InstructionsPerFrame = counts[i];
+        // Start-ups vary by milliseconds from one to the next; their
+        // instruction counts do not, and show what the noise hides.
+        std::printf("== instructions from start to the first swapped frame (callgrind, llvmpipe, LP_NUM_THREADS=0, "
+                    "all code, the driver's included)\n");
+        std::vector<double> starts = InstructionsToFirstFrame(programs, { { "LP_NUM_THREADS", "0" } });
+        for (std::size_t i = 0; i < loops.size(); ++i)
+            loops[i].StartInstructions = starts[i];
     }
 
     // The headline last, so the figure closing the output is its own.

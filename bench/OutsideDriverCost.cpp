@@ -107,53 +107,88 @@ long long InstructionsOutsideDriver(const std::string& callgrindFile)
     return total - intoDriver;
 }
 
+namespace {
+// A loop program's `frames` mode run under callgrind, on an X server of its
+// own: windows of runs side by side on one screen would cover each other,
+// and how often a loop is told so (or, for freeglut, how long it spins
+// waiting to be uncovered) is not the same in two runs.
+struct TCallgrindRun {
+    std::string Program;
+    std::string Output;
+    std::unique_ptr<TXvfbServer> Server;
+    std::unique_ptr<TChildProcess> Process;
+};
+
+TCallgrindRun StartCallgrind(const std::string& program, long frames, const std::vector<std::string>& options,
+    const std::string& output, const TEnvironmentChanges& environment)
+{
+    TCallgrindRun run;
+    run.Program = program;
+    run.Output = output;
+    run.Server = std::make_unique<TXvfbServer>();
+    TEnvironmentChanges onServer = environment;
+    onServer["DISPLAY"] = run.Server->DisplayName();
+    std::vector<std::string> arguments { "--tool=callgrind", "--callgrind-out-file=" + output };
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.insert(arguments.end(), { program, "frames", std::to_string(frames) });
+    run.Process = std::make_unique<TChildProcess>("valgrind", arguments, onServer);
+    return run;
+}
+
+// Empty when the run ended well, else what went wrong.
+std::string FailureOf(TCallgrindRun& run)
+{
+    auto status = run.Process->WaitForExit(std::chrono::minutes(60));
+    if (status && status->Exited && status->Code == 0)
+        return {};
+    return "callgrind's run of " + run.Program + " failed ("
+        + (status ? status->Describe() : std::string("no end within 60 minutes"))
+        + "): " + run.Process->StandardError().substr(0, 2000);
+}
+
+std::string NewCallgrindDirectory()
+{
+    char name[] = "/tmp/glpanel-bench-callgrind-XXXXXX";
+    if (!mkdtemp(name))
+        throw std::runtime_error("cannot make a directory for callgrind's output");
+    return name;
+}
+
+// Every instruction a callgrind output file counts (its summary line).
+long long TotalInstructions(const std::string& callgrindFile)
+{
+    std::ifstream in(callgrindFile);
+    if (!in)
+        throw std::runtime_error("cannot read the callgrind output " + callgrindFile);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("summary:", 0) == 0)
+            return std::atoll(line.c_str() + 8);
+    throw std::runtime_error("the callgrind output " + callgrindFile + " has no summary line");
+}
+}
+
 std::vector<double> InstructionsPerFrame(
     const std::vector<std::string>& programs, long frames, const TEnvironmentChanges& environment)
 {
-    // Each run on an X server of its own: windows of runs side by side on
-    // one screen would cover each other, and how often a loop is told so
-    // (or, for freeglut, how long it spins waiting to be uncovered) is not
-    // the same in two runs.
-    struct TRun {
-        std::string Output;
-        std::unique_ptr<TXvfbServer> Server;
-        std::unique_ptr<TChildProcess> Process;
-    };
-    char directoryName[] = "/tmp/glpanel-bench-callgrind-XXXXXX";
-    if (!mkdtemp(directoryName))
-        throw std::runtime_error("cannot make a directory for callgrind's output");
-    std::string directory = directoryName;
-    std::vector<TRun> runs;
-    for (std::size_t i = 0; i < programs.size(); ++i) {
-        for (long count : { frames, 2 * frames }) {
-            TRun run;
-            run.Output = directory + "/" + std::to_string(i) + "-" + std::to_string(count) + ".out";
-            run.Server = std::make_unique<TXvfbServer>();
-            TEnvironmentChanges onServer = environment;
-            onServer["DISPLAY"] = run.Server->DisplayName();
-            run.Process = std::make_unique<TChildProcess>("valgrind",
-                std::vector<std::string> { "--tool=callgrind", "--collect-atstart=no",
-                    "--toggle-collect=BenchFrames", "--callgrind-out-file=" + run.Output, programs[i],
-                    "frames", std::to_string(count) },
-                onServer);
-            runs.push_back(std::move(run));
-        }
-    }
+    std::string directory = NewCallgrindDirectory();
+    std::vector<TCallgrindRun> runs;
+    for (std::size_t i = 0; i < programs.size(); ++i)
+        for (long count : { frames, 2 * frames })
+            runs.push_back(StartCallgrind(programs[i], count,
+                { "--collect-atstart=no", "--toggle-collect=BenchFrames" },
+                directory + "/" + std::to_string(i) + "-" + std::to_string(count) + ".out", environment));
     std::vector<double> perFrame;
     std::string failure;
     for (std::size_t i = 0; i < runs.size(); i += 2) {
         long long counts[2] = { 0, 0 };
         for (std::size_t j = 0; j < 2; ++j) {
-            TRun& run = runs[i + j];
-            auto status = run.Process->WaitForExit(std::chrono::minutes(60));
-            if (!status || !status->Exited || status->Code != 0) {
-                if (failure.empty())
-                    failure = "callgrind's run of " + programs[i / 2] + " failed ("
-                        + (status ? status->Describe() : std::string("no end within 60 minutes")) + "): "
-                        + run.Process->StandardError().substr(0, 2000);
-                continue;
-            }
-            counts[j] = InstructionsOutsideDriver(run.Output);
+            TCallgrindRun& run = runs[i + j];
+            std::string failed = FailureOf(run);
+            if (failed.empty())
+                counts[j] = InstructionsOutsideDriver(run.Output);
+            else if (failure.empty())
+                failure = failed;
             unlink(run.Output.c_str());
         }
         perFrame.push_back(static_cast<double>(counts[1] - counts[0]) / static_cast<double>(frames));
@@ -162,4 +197,30 @@ std::vector<double> InstructionsPerFrame(
     if (!failure.empty())
         throw std::runtime_error(failure);
     return perFrame;
+}
+
+std::vector<double> InstructionsToFirstFrame(const std::vector<std::string>& programs, const TEnvironmentChanges& environment)
+{
+    std::string directory = NewCallgrindDirectory();
+    std::vector<TCallgrindRun> runs;
+    for (std::size_t i = 0; i < programs.size(); ++i)
+        runs.push_back(StartCallgrind(programs[i], 1, { "--dump-after=glXSwapBuffers" },
+            directory + "/" + std::to_string(i) + ".out", environment));
+    std::vector<double> counts;
+    std::string failure;
+    for (TCallgrindRun& run : runs) {
+        // The dump made when the first swap returned.
+        std::string firstSwap = run.Output + ".1";
+        std::string failed = FailureOf(run);
+        if (failed.empty())
+            counts.push_back(static_cast<double>(TotalInstructions(firstSwap)));
+        else if (failure.empty())
+            failure = failed;
+        unlink(run.Output.c_str());
+        unlink(firstSwap.c_str());
+    }
+    rmdir(directory.c_str());
+    if (!failure.empty())
+        throw std::runtime_error(failure);
+    return counts;
 }

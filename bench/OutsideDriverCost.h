@@ -23,3 +23,9 @@ long long InstructionsOutsideDriver(const std::string& callgrindFile);
 // once. Throws std::runtime_error naming a program whose run fails.
 std::vector<double> InstructionsPerFrame(
     const std::vector<std::string>& programs, long frames, const TEnvironmentChanges& environment);
+
+// Every instruction (the driver's too) from each program's start to the
+// return of its first glXSwapBuffers, in its `frames` mode: the start-up's
+// cost, free of the timing noise of a start. All runs go at once. Throws
+// std::runtime_error naming a program whose run fails.
+std::vector<double> InstructionsToFirstFrame(const std::vector<std::string>& programs, const TEnvironmentChanges& environment);
