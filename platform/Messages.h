@@ -11,6 +11,7 @@
     X(UnknownWindowSystem, "Unknown window system '%s' in GLPANEL_WINDOW_SYSTEM (this build has %s)") \
     X(DisplayConnectionLost, "Lost the connection to the X server on display '%s'")          \
     X(WindowCreationFailed, "Cannot create a window for control '%s'")                       \
+    X(WindowsRefused, "The X server refused to make the windows of '%s'")                     \
     X(DuplicateComponentName, "A component named %s already exists")                         \
     X(InvalidComponentName, "'%s' is not a valid component name")                            \
     X(ClassNotFound, "Line %d: class %s of object %s not found")                              \

@@ -676,6 +676,39 @@ TEST(Connection, ErrorsAreTrappedInTheBracketAndOtherwiseOnlyCounted)
     EXPECT_EQ(X11UntrappedErrorCount(), before + 1) << "an error outside a bracket is counted, and the process lives on";
 }
 
+// The windows of a form are made when it is shown: when the server refuses
+// one, the form is not shown, the caller hears of it, and nothing is left
+// half made; once the fault is gone the form shows with all its windows.
+TEST(Connection, WindowsTheServerRefusesAtShowLeaveNothingHalfMade)
+{
+    ASSERT_TRUE(DisplayAvailable());
+    auto [form, panel] = FormWithPanel(100, 80);
+    form->SetCaption("Refused");
+    HWND handle = panel->Handle();
+    XVisualInfo deep {};
+    ASSERT_TRUE(XMatchVisualInfo(X11Display(), X11Screen(), 32, TrueColor, &deep)) << "no 32-bit visual on this server";
+    ASSERT_NE(handle->Depth, 32);
+    // A visual of another depth than the window's: the server answers BadMatch.
+    Visual* visual = handle->XVisual;
+    handle->XVisual = deep.visual;
+    unsigned long errorsBefore = X11UntrappedErrorCount();
+    try {
+        form->Show();
+        ADD_FAILURE() << "the form was shown";
+    } catch (const EWindowSystemError& error) {
+        EXPECT_EQ(error.Message(), "The X server refused to make the windows of 'Refused'");
+    }
+    EXPECT_EQ(form->Handle()->XWindow, 0u);
+    EXPECT_EQ(handle->XWindow, 0u);
+    SyncWidgetLayer();
+    EXPECT_EQ(X11UntrappedErrorCount(), errorsBefore);
+
+    handle->XVisual = visual;
+    ASSERT_TRUE(ShowUntilViewable(*form));
+    ASSERT_TRUE(WaitUntilViewable(*panel));
+    EXPECT_EQ(ChildWindows(XWindowOf(form->Handle())), std::vector<Window> { XWindowOf(handle) });
+}
+
 TEST(Connection, ReplacedWindowKeepsPlaceMappingCursorChildrenAndPaint)
 {
     ASSERT_TRUE(DisplayAvailable());

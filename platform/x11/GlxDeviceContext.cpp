@@ -77,12 +77,12 @@ int SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* request)
     if (!(chosen.Description.dwFlags & PFD_DRAW_TO_WINDOW))
         return 0;
     if (chosen.Visual != WindowVisual(*dc->Window)) {
-        X11BeginErrorTrap();
+        // Looked up on this side; the replacement traps the server's errors itself.
         XVisualInfo* visual = glXGetVisualFromFBConfig(dc->XDisplay, chosen.Config);
         bool replaced = visual && ReplaceX11Window(dc->Window, *visual);
         if (visual)
             XFree(visual);
-        if (X11EndErrorTrap() != 0 || !replaced)
+        if (!replaced)
             return 0;
     } else if (!X11WindowOf(dc->Window)) {
         return 0;

@@ -104,12 +104,17 @@ TX11WindowSystem::TX11WindowSystem(Display* display, std::string displayName, in
     // (Xvfb and many monitors report nonsense there).
     int dpi = X11XftDpiOf(XResourceManagerString(display));
     FPixelsPerInch = dpi > 0 ? dpi : 96;
+}
 
+void TX11WindowSystem::InternAtoms()
+{
+    if (FAtoms.WmProtocols != 0)
+        return;
     char names[][24] = { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME", "_NET_WM_ICON", "_NET_FRAME_EXTENTS",
         "UTF8_STRING", "WM_STATE" };
     char* pointers[] = { names[0], names[1], names[2], names[3], names[4], names[5], names[6] };
     Atom atoms[7] = {};
-    XInternAtoms(display, pointers, 7, False, atoms);
+    XInternAtoms(FDisplay, pointers, 7, False, atoms);
     FAtoms = TX11Atoms { atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6] };
 }
 
@@ -121,6 +126,12 @@ TX11WindowSystem::~TX11WindowSystem()
         Connection = nullptr;
     while (!FWindows.empty()) {
         TBackendWindow* any = FWindows.begin()->second.get();
+        while (any->Parent)
+            any = any->Parent;
+        DestroyWindow(any);
+    }
+    while (!FWaitingWindows.empty()) {
+        TBackendWindow* any = FWaitingWindows.front().get();
         while (any->Parent)
             any = any->Parent;
         DestroyWindow(any);

@@ -10,6 +10,10 @@ void TX11WindowSystem::SetWindowIcon(HWND window, const TIconImage& icon)
     if (!window || icon.Width <= 0 || icon.Height <= 0
         || icon.Pixels.size() != static_cast<std::size_t>(icon.Width) * static_cast<std::size_t>(icon.Height))
         return;
+    if (!window->XWindow) {
+        window->WaitingIcon = icon;
+        return;
+    }
     // _NET_WM_ICON is CARDINAL/32: width, height, then ARGB pixels, each in a long.
     std::vector<long> data;
     data.reserve(2 + icon.Pixels.size());

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The X protocol carries window positions as 16-bit signed numbers and sizes
@@ -23,10 +24,10 @@ constexpr unsigned X11Size(int value) { return static_cast<unsigned>(std::clamp(
 
 // The backend's record of one window. The portable code holds it as HWND;
 // the X window inside may be replaced (ReplaceX11Window) without the record
-// changing. A child of a top-level window not yet shown gets its X window
-// only when it is needed (XWindow 0 until then): so a GL pixel format chosen
-// before the form is shown makes the window in its visual at once, instead
-// of making one and replacing it.
+// changing. A top-level window not yet shown, and its children, get their X
+// windows only when they are needed (XWindow 0 until then), all in one round
+// trip: so a GL pixel format chosen before the form is shown makes the
+// window in its visual at once, instead of making one and replacing it.
 struct TBackendWindow {
     Window XWindow = 0;
     TBackendWindow* Parent = nullptr;
@@ -46,6 +47,8 @@ struct TBackendWindow {
     TCursor CursorId = crDefault;
     void* XftDrawable = nullptr; // the Xft drawing object, made on first text drawn
     void* GlSurface = nullptr;   // the GL side's record (GetDC), owned by the GL code
+    std::string Title;           // of a top-level window
+    std::optional<TIconImage> WaitingIcon; // set before its X window was made
     // A window manager's frame around a top-level window (_NET_FRAME_EXTENTS):
     // Width and Height stay the outer size, the X window gets the rest.
     int FrameLeft = 0;

@@ -175,6 +175,11 @@ void TX11WindowSystem::ShowMessageWindow(const std::string& title, const std::st
     button.Window = CreateBackendWindow(buttonParams, &button);
     if (button.Window)
         ShowWindow(button.Window, true);
+    // Made now, so that the hint is on the window before it appears.
+    if (!MakeWaitingWindows(*box.Window, true)) {
+        DestroyWindow(box.Window);
+        return;
+    }
     if (owner)
         XSetTransientForHint(FDisplay, box.Window->XWindow, owner->XWindow);
 

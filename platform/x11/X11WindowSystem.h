@@ -77,15 +77,19 @@ public:
     unsigned long PixelOf(const TBackendWindow& window, TRgb color) const;
     unsigned long PixelIn(const Visual* visual, int depth, Colormap colormap, TRgb color) const;
     bool ReplaceWindow(TBackendWindow* window, const XVisualInfo& visual);
-    // Makes the X windows still waiting under the window's top-level one
-    // (the window's own among them); false, with all of them still waiting,
-    // when the server refuses one.
-    bool MakeWaitingWindows(const TBackendWindow& window);
+    // Makes the X windows still waiting of the window's top-level one: all of
+    // them, or those made before the window and the window itself (so that
+    // siblings still stack in the order they were made). False, with all of
+    // them still waiting, when the server refuses one.
+    bool MakeWaitingWindows(const TBackendWindow& window, bool all);
     // A record of this connection, with or without its X window.
     bool Owns(const TBackendWindow* window) const;
 
 private:
-    void SetTopLevelProperties(TBackendWindow& window, const TWindowParams& params);
+    void SetTopLevelProperties(TBackendWindow& window);
+    // The atoms are asked for with the first windows made: their answer
+    // comes after any error of those windows, which then needs no round trip of its own.
+    void InternAtoms();
     void SetPositionHints(TBackendWindow& window);
     void ApplyClientGeometry(TBackendWindow& window);
     // A property of 32-bit items of the given type; empty when absent or of another type.

@@ -92,10 +92,11 @@ HWND TX11WindowSystem::CreateBackendWindow(const TWindowParams& params, IWindowE
     // A child shares its parent's visual (a GL window's, say).
     record->XVisual = record->TopLevel ? DefaultVisual(FDisplay, FScreen) : params.Parent->XVisual;
     record->Depth = record->TopLevel ? DefaultDepth(FDisplay, FScreen) : params.Parent->Depth;
+    record->Title = params.Title;
     // Until its top-level window is shown, nothing needs the X window: it
     // waits, and is made with the others in one go (or in the visual a GL
-    // pixel format asks for).
-    if (!record->TopLevel && (!params.Parent->XWindow || !TopLevelOf(*params.Parent).Mapped)) {
+    // pixel format asks for). A child of a form on the screen is made at once.
+    if (record->TopLevel || !params.Parent->XWindow || !TopLevelOf(*params.Parent).Mapped) {
         TBackendWindow* window = record.get();
         FWaitingWindows.push_back(std::move(record));
         return window;
@@ -105,8 +106,6 @@ HWND TX11WindowSystem::CreateBackendWindow(const TWindowParams& params, IWindowE
     TX11Window made = CreateXWindow(*record, record->XVisual, record->Depth);
     record->XWindow = made.XWindow;
     record->XColormap = made.XColormap;
-    if (record->TopLevel && made.XWindow)
-        SetTopLevelProperties(*record, params);
     if (X11EndErrorTrap() != 0 || made.XWindow == 0) {
         DiscardXWindow(made);
         return nullptr;
@@ -151,9 +150,9 @@ void TX11WindowSystem::DiscardXWindow(const TX11Window& window)
     X11EndErrorTrap();
 }
 
-void TX11WindowSystem::SetTopLevelProperties(TBackendWindow& window, const TWindowParams& params)
+void TX11WindowSystem::SetTopLevelProperties(TBackendWindow& window)
 {
-    SetWindowTitle(&window, params.Title);
+    SetWindowTitle(&window, window.Title);
     std::string name = ProgramName();
     std::string className = name;
     if (!className.empty())
@@ -188,6 +187,9 @@ void TX11WindowSystem::SetWindowTitle(HWND window, const std::string& title)
 {
     if (!window || !window->TopLevel)
         return;
+    window->Title = title;
+    if (!window->XWindow)
+        return;
     XStoreName(FDisplay, window->XWindow, title.c_str());
     XChangeProperty(FDisplay, window->XWindow, FAtoms.NetWmName, FAtoms.Utf8String, 8, PropModeReplace,
         reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
@@ -207,10 +209,11 @@ void TX11WindowSystem::SetWindowBounds(HWND window, int left, int top, int width
     window->Top = top;
     window->Width = std::max(1, width);
     window->Height = std::max(1, height);
+    if (!window->XWindow)
+        return;
     if (window->TopLevel)
         SetPositionHints(*window);
-    if (window->XWindow)
-        ApplyClientGeometry(*window);
+    ApplyClientGeometry(*window);
 }
 
 std::vector<long> TX11WindowSystem::ReadLongProperty(const TBackendWindow& window, Atom property, Atom type,
@@ -274,10 +277,11 @@ void TX11WindowSystem::ShowWindow(HWND window, bool visible)
 {
     if (!window)
         return;
+    // Its windows are made as it appears, as they would have been had it
+    // been shown when they were created.
+    if (visible && window->TopLevel && !MakeWaitingWindows(*window, true))
+        throw EWindowSystemError(LayerMessage(TMessageId::WindowsRefused, window->Title));
     window->Mapped = visible;
-    // Its children appear with it; one the server refuses stays waiting.
-    if (visible && window->TopLevel)
-        MakeWaitingWindows(*window);
     if (!window->XWindow)
         return;
     if (visible)
@@ -381,17 +385,22 @@ std::vector<TBackendWindow*> TX11WindowSystem::ChildRecordsOf(const TBackendWind
     return children;
 }
 
-bool TX11WindowSystem::MakeWaitingWindows(const TBackendWindow& window)
+bool TX11WindowSystem::MakeWaitingWindows(const TBackendWindow& window, bool all)
 {
     const TBackendWindow& top = TopLevelOf(window);
     std::vector<TBackendWindow*> batch;
-    for (const auto& record : FWaitingWindows)
-        if (&TopLevelOf(*record) == &top)
-            batch.push_back(record.get());
+    for (const auto& record : FWaitingWindows) {
+        if (&TopLevelOf(*record) != &top)
+            continue;
+        batch.push_back(record.get());
+        if (!all && record.get() == &window)
+            break;
+    }
     if (batch.empty())
         return true;
     // One bracket for all of them: one round trip. Parents come before their
     // children, and siblings in the order they were created, as they stack.
+    // A top-level window is mapped by whoever shows it, after its properties.
     X11BeginErrorTrap();
     for (TBackendWindow* record : batch) {
         TX11Window made = CreateXWindow(*record, record->XVisual, record->Depth);
@@ -399,9 +408,10 @@ bool TX11WindowSystem::MakeWaitingWindows(const TBackendWindow& window)
         record->XColormap = made.XColormap;
         if (record->CursorId != crDefault)
             SetWindowCursor(record, record->CursorId);
-        if (record->Mapped)
+        if (record->Mapped && !record->TopLevel)
             MapXWindow(*record);
     }
+    InternAtoms();
     if (X11EndErrorTrap() != 0) {
         for (auto it = batch.rbegin(); it != batch.rend(); ++it) {
             DiscardXWindow(TX11Window { (*it)->XWindow, (*it)->XColormap });
@@ -409,6 +419,16 @@ bool TX11WindowSystem::MakeWaitingWindows(const TBackendWindow& window)
             (*it)->XColormap = 0;
         }
         return false;
+    }
+    // Whatever the server may still say of these only counts as an untrapped error.
+    for (TBackendWindow* record : batch) {
+        if (!record->TopLevel)
+            continue;
+        SetTopLevelProperties(*record);
+        if (record->WaitingIcon) {
+            SetWindowIcon(record, *record->WaitingIcon);
+            record->WaitingIcon.reset();
+        }
     }
     for (auto& record : FWaitingWindows)
         if (record && record->XWindow) {
@@ -429,7 +449,7 @@ bool TX11WindowSystem::ReplaceWindow(TBackendWindow* window, const XVisualInfo& 
         int depthBefore = window->Depth;
         window->XVisual = visual.visual;
         window->Depth = visual.depth;
-        if (MakeWaitingWindows(*window))
+        if (MakeWaitingWindows(*window, false))
             return true;
         window->XVisual = visualBefore;
         window->Depth = depthBefore;
@@ -545,7 +565,7 @@ Window X11WindowOf(TBackendWindow* window)
     if (!X11Connected() || !X11WindowSystem().Owns(window))
         return 0;
     if (!window->XWindow)
-        X11WindowSystem().MakeWaitingWindows(*window);
+        X11WindowSystem().MakeWaitingWindows(*window, false);
     return window->XWindow;
 }
 

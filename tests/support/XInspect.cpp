@@ -72,7 +72,16 @@ Display* InspectionDisplay()
     return display;
 }
 
-Window XWindowOf(HWND window) { return X11WindowOf(window); }
+Window XWindowOf(HWND window)
+{
+    // A window still waiting for its form to be shown is made now; what the
+    // inspection connection then sees of it is complete.
+    bool waiting = window && !window->XWindow;
+    Window made = X11WindowOf(window);
+    if (waiting)
+        SyncWidgetLayer();
+    return made;
+}
 
 void SyncWidgetLayer()
 {

@@ -25,7 +25,8 @@
 // Raises std::runtime_error naming the display when it cannot be opened.
 Display* InspectionDisplay();
 
-// The X window behind a backend window handle.
+// The X window behind a backend window handle (made now, if its form has
+// not been shown yet).
 Window XWindowOf(HWND window);
 
 // Makes the server carry out everything the widget layer has asked of it, so
