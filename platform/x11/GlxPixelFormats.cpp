@@ -561,6 +561,21 @@ std::optional<std::vector<std::size_t>> IdealCandidates(
     return candidates;
 }
 
+// The 1-based number of the closest of IdealCandidates' formats (ascending),
+// 0 for none. They differ in nothing closeness weighs before the visual, so
+// the first on the window's visual comes first, then the first of a
+// TrueColor visual, then the first: two attributes read, not every one.
+int ClosestIdeal(TFormatCache& cache, const std::vector<std::size_t>& ascending, VisualID preferredVisual)
+{
+    for (std::size_t i : ascending)
+        if (static_cast<VisualID>(Attribute(cache, i, GLX_VISUAL_ID)) == preferredVisual)
+            return static_cast<int>(i) + 1;
+    for (std::size_t i : ascending)
+        if (Attribute(cache, i, GLX_X_VISUAL_TYPE) == GLX_TRUE_COLOR)
+            return static_cast<int>(i) + 1;
+    return ascending.empty() ? 0 : static_cast<int>(ascending.front()) + 1;
+}
+
 // The 1-based number of the closest of the candidates, 0 when none qualifies.
 int ClosestAmong(TFormatCache& cache, const std::vector<std::size_t>& candidates, const PIXELFORMATDESCRIPTOR& request,
     VisualID preferredVisual)
@@ -590,7 +605,7 @@ int GlxChoosePixelFormat(Display* display, int screen, const PIXELFORMATDESCRIPT
 {
     TFormatCache& cache = FormatsOf(display, screen);
     if (std::optional<std::vector<std::size_t>> ideal = IdealCandidates(cache, request, preferredVisual))
-        if (int closest = ClosestAmong(cache, *ideal, request, preferredVisual))
+        if (int closest = ClosestIdeal(cache, *ideal, preferredVisual))
             return closest;
     std::vector<std::size_t> candidates;
     if (request.iPixelType == PFD_TYPE_RGBA)
