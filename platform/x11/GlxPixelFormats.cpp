@@ -242,8 +242,8 @@ void ReadPixelFormats(TFormatCache& cache, Display* display, int screen)
     cache = TFormatCache {};
     X11BeginErrorTrap();
     // GLX's dispatcher checks for the extension itself and gives nothing
-    // without it (or without 1.3's configurations): asking first would cost
-    // round trips every program pays before its first frame.
+    // without it: asking first would cost round trips every program pays
+    // before its first frame.
     int count = 0;
     if (GLXFBConfig* configs = glXGetFBConfigs(display, screen, &count)) {
         cache.Configs.assign(configs, configs + std::max(count, 0));

@@ -124,18 +124,15 @@ TX11WindowSystem::~TX11WindowSystem()
     // (the GL side's hooks) finds no connection to use.
     if (Connection == this)
         Connection = nullptr;
-    while (!FWindows.empty()) {
-        TBackendWindow* any = FWindows.begin()->second.get();
-        while (any->Parent)
-            any = any->Parent;
-        DestroyWindow(any);
-    }
-    while (!FWaitingWindows.empty()) {
-        TBackendWindow* any = FWaitingWindows.front().get();
-        while (any->Parent)
-            any = any->Parent;
-        DestroyWindow(any);
-    }
+    auto topLevelOf = [](TBackendWindow* window) {
+        while (window->Parent)
+            window = window->Parent;
+        return window;
+    };
+    while (!FWindows.empty())
+        DestroyWindow(topLevelOf(FWindows.begin()->second.get()));
+    while (!FWaitingWindows.empty())
+        DestroyWindow(topLevelOf(FWaitingWindows.front().get()));
     X11CloseFonts(FDisplay);
     for (auto& [id, cursor] : FCursors)
         XFreeCursor(FDisplay, cursor);

@@ -72,8 +72,9 @@ int X11EndErrorTrap();
 
 // Replaces the X window of a record by one with another visual, keeping its
 // place, size, mapping, cursor, background and children (used when a GL pixel
-// format needs a visual the window does not have). Returns false and leaves
-// the window as it was when the server refuses.
+// format needs a visual the window does not have); a window not made yet is
+// made in that visual. Returns false and leaves the window as it was when
+// the server refuses.
 bool ReplaceX11Window(TBackendWindow* window, const XVisualInfo& visual);
 
 // The X window of a record, made now (with those of its top-level window
