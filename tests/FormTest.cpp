@@ -1,6 +1,6 @@
 // Forms on the real server: the demo form's window, geometry in both
 // directions, keys, fonts, the Xft.dpi scaling, and the connection's error
-// handling and window replacement.
+// handling, window replacement and windows made in a GL visual at once.
 #include "FuzzCorpus.h"
 #include "LayoutTestForm.h"
 #include "LoopSupport.h"
@@ -13,6 +13,8 @@
 #include "LayoutReader.h"
 #include "Messages.h"
 #include "Unit1.h"
+#include "GlxSurface.h"
+#include "OpenGlPanel.h"
 #include "X11Internal.h"
 
 #include <X11/Xatom.h>
@@ -751,4 +753,80 @@ TEST(Connection, ReplacedWindowKeepsPlaceMappingCursorChildrenAndPaint)
     ASSERT_TRUE(RunLoopUntil([&] { return ReadWindowPixels(after, TRect { 150, 120, 151, 121 }).At(0, 0) == 0x800000u; }, 3000))
         << "the replaced window paints";
     WarpPointer(5, 5);
+}
+
+// A host that makes its panel ready for GL in OnShow, before its form is
+// seen: the panel's window is made once, in the GL visual, with its siblings
+// in the order they were created, and a control on the panel (in the
+// screen's visual, inside a window of another) is made and shown with it.
+namespace {
+class TReadyOnShow : public TObject {
+public:
+    explicit TReadyOnShow(TOpenGlPanel* panel)
+        : FPanel(panel)
+    {
+    }
+    void Show(TObject*) { FPanel->InitGl(); }
+
+private:
+    TOpenGlPanel* FPanel;
+};
+}
+
+TEST(GlWindowBeforeShow, PanelMadeReadyInOnShowGetsOneWindowInTheGlVisual)
+{
+    ASSERT_TRUE(DisplayAvailable());
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(60, 60, 400, 260);
+    auto placed = [&](TPanel* panel, TWinControl* parent, int left) {
+        panel->SetParent(parent);
+        panel->SetBounds(left, 10, 100, 100);
+        return panel;
+    };
+    TPanel* before = placed(new TPanel(form.get()), form.get(), 10);
+    auto* glPanel = static_cast<TOpenGlPanel*>(placed(new TOpenGlPanel(form.get()), form.get(), 120));
+    TPanel* after = placed(new TPanel(form.get()), form.get(), 230);
+    TPanel* onGl = placed(new TPanel(form.get()), glPanel, 20);
+    onGl->SetColor(clMaroon);
+    TReadyOnShow ready(glPanel);
+    form->OnShow = TNotifyEvent(&ready, &TReadyOnShow::Show);
+
+    Display* look = InspectionDisplay();
+    Window formWindow = XWindowOf(form->Handle());
+    XSelectInput(look, formWindow, SubstructureNotifyMask);
+    XSync(look, False);
+    ASSERT_TRUE(ShowUntilViewable(*form));
+    ASSERT_NE(glPanel->RenderingContext(), nullptr);
+    ASSERT_TRUE(WaitUntilViewable(*onGl));
+    SyncWidgetLayer();
+
+    int created = 0;
+    int destroyed = 0;
+    for (XEvent event {}; XCheckWindowEvent(look, formWindow, SubstructureNotifyMask, &event);) {
+        created += event.type == CreateNotify;
+        destroyed += event.type == DestroyNotify;
+    }
+    XSelectInput(look, formWindow, NoEventMask);
+    EXPECT_EQ(created, 3) << "a child window was made more than once";
+    EXPECT_EQ(destroyed, 0) << "a child window was replaced";
+    EXPECT_EQ(ChildWindows(formWindow),
+        (std::vector<Window> { XWindowOf(before->Handle()), XWindowOf(glPanel->Handle()), XWindowOf(after->Handle()) }))
+        << "siblings stack in the order they were created";
+
+    HDC dc = GetDC(glPanel->Handle());
+    const TGlxPixelFormat* chosen = GlxPixelFormat(X11Display(), X11Screen(), GetPixelFormat(dc));
+    ASSERT_NE(chosen, nullptr);
+    XWindowAttributes attributes {};
+    ASSERT_TRUE(XGetWindowAttributes(look, XWindowOf(glPanel->Handle()), &attributes));
+    EXPECT_EQ(XVisualIDFromVisual(attributes.visual), chosen->Visual);
+
+    TScreenGeometry panelPlace = WindowScreenGeometry(XWindowOf(glPanel->Handle()));
+    TScreenGeometry onGlPlace = WindowScreenGeometry(XWindowOf(onGl->Handle()));
+    EXPECT_EQ((std::vector<int> { onGlPlace.Left - panelPlace.Left, onGlPlace.Top - panelPlace.Top }),
+        (std::vector<int> { 20, 10 }));
+    EXPECT_TRUE(RunLoopUntil(
+        [&] { return ReadWindowPixels(XWindowOf(onGl->Handle()), TRect { 50, 50, 51, 51 }).At(0, 0) == 0x800000u; },
+        3000))
+        << "the control on the GL panel paints";
+    form.reset();
 }

@@ -21,7 +21,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -303,80 +302,6 @@ TEST_F(GlContextTest, WindowDestroyedUnderADeviceContextLeavesItDead)
     EXPECT_EQ(ReleaseDC(nullptr, dc), 1);
     EXPECT_TRUE(wglDeleteContext(rc));
     Panel->SetParent(Form);
-}
-
-// A host that makes its panel ready for GL in OnShow, before its form is
-// seen: the panel's window is made once, in the GL visual, with its siblings
-// in the order they were created, and a control on the panel (in the
-// screen's visual, inside a window of another) is made and shown with it.
-class TReadyOnShow : public TObject {
-public:
-    explicit TReadyOnShow(TOpenGlPanel* panel)
-        : FPanel(panel)
-    {
-    }
-    void Show(TObject*) { FPanel->InitGl(); }
-
-private:
-    TOpenGlPanel* FPanel;
-};
-
-TEST(GlWindowBeforeShow, PanelMadeReadyInOnShowGetsOneWindowInTheGlVisual)
-{
-    ASSERT_TRUE(DisplayAvailable());
-    auto form = std::make_unique<TForm>(nullptr);
-    form->SetBounds(60, 60, 400, 260);
-    auto placed = [&](TPanel* panel, TWinControl* parent, int left) {
-        panel->SetParent(parent);
-        panel->SetBounds(left, 10, 100, 100);
-        return panel;
-    };
-    TPanel* before = placed(new TPanel(form.get()), form.get(), 10);
-    auto* glPanel = static_cast<TOpenGlPanel*>(placed(new TOpenGlPanel(form.get()), form.get(), 120));
-    TPanel* after = placed(new TPanel(form.get()), form.get(), 230);
-    TPanel* onGl = placed(new TPanel(form.get()), glPanel, 20);
-    onGl->SetColor(clMaroon);
-    TReadyOnShow ready(glPanel);
-    form->OnShow = TNotifyEvent(&ready, &TReadyOnShow::Show);
-
-    Display* look = InspectionDisplay();
-    Window formWindow = XWindowOf(form->Handle());
-    XSelectInput(look, formWindow, SubstructureNotifyMask);
-    XSync(look, False);
-    ASSERT_TRUE(ShowUntilViewable(*form));
-    ASSERT_NE(glPanel->RenderingContext(), nullptr);
-    ASSERT_TRUE(WaitUntilViewable(*onGl));
-    SyncWidgetLayer();
-
-    int created = 0;
-    int destroyed = 0;
-    for (XEvent event {}; XCheckWindowEvent(look, formWindow, SubstructureNotifyMask, &event);) {
-        created += event.type == CreateNotify;
-        destroyed += event.type == DestroyNotify;
-    }
-    XSelectInput(look, formWindow, NoEventMask);
-    EXPECT_EQ(created, 3) << "a child window was made more than once";
-    EXPECT_EQ(destroyed, 0) << "a child window was replaced";
-    EXPECT_EQ(ChildWindows(formWindow),
-        (std::vector<Window> { XWindowOf(before->Handle()), XWindowOf(glPanel->Handle()), XWindowOf(after->Handle()) }))
-        << "siblings stack in the order they were created";
-
-    HDC dc = GetDC(glPanel->Handle());
-    const TGlxPixelFormat* chosen = GlxPixelFormat(X11Display(), X11Screen(), GetPixelFormat(dc));
-    ASSERT_NE(chosen, nullptr);
-    XWindowAttributes attributes {};
-    ASSERT_TRUE(XGetWindowAttributes(look, XWindowOf(glPanel->Handle()), &attributes));
-    EXPECT_EQ(XVisualIDFromVisual(attributes.visual), chosen->Visual);
-
-    TScreenGeometry panelPlace = WindowScreenGeometry(XWindowOf(glPanel->Handle()));
-    TScreenGeometry onGlPlace = WindowScreenGeometry(XWindowOf(onGl->Handle()));
-    EXPECT_EQ((std::vector<int> { onGlPlace.Left - panelPlace.Left, onGlPlace.Top - panelPlace.Top }),
-        (std::vector<int> { 20, 10 }));
-    EXPECT_TRUE(RunLoopUntil(
-        [&] { return ReadWindowPixels(XWindowOf(onGl->Handle()), TRect { 50, 50, 51, 51 }).At(0, 0) == 0x800000u; },
-        3000))
-        << "the control on the GL panel paints";
-    form.reset();
 }
 
 TEST_F(GlContextTest, ZeroHandlesGiveZeroOrFalse)
