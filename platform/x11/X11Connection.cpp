@@ -124,15 +124,10 @@ TX11WindowSystem::~TX11WindowSystem()
     // (the GL side's hooks) finds no connection to use.
     if (Connection == this)
         Connection = nullptr;
-    auto topLevelOf = [](TBackendWindow* window) {
-        while (window->Parent)
-            window = window->Parent;
-        return window;
-    };
     while (!FWindows.empty())
-        DestroyWindow(topLevelOf(FWindows.begin()->second.get()));
+        DestroyWindow(TopLevelOf(FWindows.begin()->second.get()));
     while (!FWaitingWindows.empty())
-        DestroyWindow(topLevelOf(FWaitingWindows.front().get()));
+        DestroyWindow(TopLevelOf(FWaitingWindows.front().get()));
     X11CloseFonts(FDisplay);
     for (auto& [id, cursor] : FCursors)
         XFreeCursor(FDisplay, cursor);

@@ -58,6 +58,15 @@ struct TBackendWindow {
     bool Reparented = false; // a window manager put the top-level window into a frame of its own
 };
 
+// The top-level window a record belongs to (itself, for a top-level one).
+template <class TRecord>
+TRecord* TopLevelOf(TRecord* window)
+{
+    while (window->Parent)
+        window = window->Parent;
+    return window;
+}
+
 // Whether the X11 backend is the one connected (not another backend, or none).
 bool X11Connected();
 // The open connection; only valid while X11Connected().

@@ -109,6 +109,8 @@ private:
     void AdoptXWindow(TBackendWindow& window, const TX11Window& replacement, const XVisualInfo& visual);
     void DropRecord(TBackendWindow* window);
     std::vector<TBackendWindow*> ChildRecordsOf(const TBackendWindow* window) const;
+    using TWaitingWindows = std::vector<std::unique_ptr<TBackendWindow>>;
+    TWaitingWindows::const_iterator WaitingPlaceOf(const TBackendWindow* window) const;
     TBackendWindow* MainTopLevelWindow() const;
 
     void DispatchExpose(TBackendWindow& window, XEvent& event);
@@ -139,7 +141,7 @@ private:
     std::unordered_map<Window, std::unique_ptr<TBackendWindow>> FWindows;
     // Records whose X window is not made yet, in the order they were created
     // (a parent before its children, siblings in stacking order).
-    std::vector<std::unique_ptr<TBackendWindow>> FWaitingWindows;
+    TWaitingWindows FWaitingWindows;
     std::map<int, GC> FGcByDepth;
     std::map<TCursor, Cursor> FCursors;
     TBackendWindow* FCapture = nullptr;

@@ -23,14 +23,6 @@ constexpr long ChildEventMask = ExposureMask | StructureNotifyMask | PointerEven
 constexpr long TopLevelEventMask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask
     | FocusChangeMask | PropertyChangeMask | PointerEventMask;
 
-const TBackendWindow& TopLevelOf(const TBackendWindow& window)
-{
-    const TBackendWindow* top = &window;
-    while (top->Parent)
-        top = top->Parent;
-    return *top;
-}
-
 int ClientWidth(const TBackendWindow& w) { return std::max(1, w.Width - w.FrameLeft - w.FrameRight); }
 int ClientHeight(const TBackendWindow& w) { return std::max(1, w.Height - w.FrameTop - w.FrameBottom); }
 
@@ -92,11 +84,12 @@ HWND TX11WindowSystem::CreateBackendWindow(const TWindowParams& params, IWindowE
     // A child shares its parent's visual (a GL window's, say).
     record->XVisual = record->TopLevel ? DefaultVisual(FDisplay, FScreen) : params.Parent->XVisual;
     record->Depth = record->TopLevel ? DefaultDepth(FDisplay, FScreen) : params.Parent->Depth;
-    record->Title = params.Title;
+    if (record->TopLevel)
+        record->Title = params.Title;
     // Until its top-level window is shown, nothing needs the X window: it
     // waits, and is made with the others in one go (or in the visual a GL
     // pixel format asks for). A child of a form on the screen is made at once.
-    if (record->TopLevel || !params.Parent->XWindow || !TopLevelOf(*params.Parent).Mapped) {
+    if (record->TopLevel || !params.Parent->XWindow || !TopLevelOf(params.Parent)->Mapped) {
         TBackendWindow* window = record.get();
         FWaitingWindows.push_back(std::move(record));
         return window;
@@ -348,8 +341,7 @@ void TX11WindowSystem::DropRecord(TBackendWindow* window)
     if (window->XWindow)
         FWindows.erase(window->XWindow);
     else
-        FWaitingWindows.erase(std::find_if(FWaitingWindows.begin(), FWaitingWindows.end(),
-            [window](const auto& waiting) { return waiting.get() == window; }));
+        FWaitingWindows.erase(WaitingPlaceOf(window));
 }
 
 void TX11WindowSystem::DestroyWindow(HWND window)
@@ -369,7 +361,12 @@ bool TX11WindowSystem::Owns(const TBackendWindow* window) const
         return false;
     if (window->XWindow)
         return FindWindow(window->XWindow) == window;
-    return std::any_of(FWaitingWindows.begin(), FWaitingWindows.end(),
+    return WaitingPlaceOf(window) != FWaitingWindows.end();
+}
+
+TX11WindowSystem::TWaitingWindows::const_iterator TX11WindowSystem::WaitingPlaceOf(const TBackendWindow* window) const
+{
+    return std::find_if(FWaitingWindows.begin(), FWaitingWindows.end(),
         [window](const auto& waiting) { return waiting.get() == window; });
 }
 
@@ -387,10 +384,10 @@ std::vector<TBackendWindow*> TX11WindowSystem::ChildRecordsOf(const TBackendWind
 
 bool TX11WindowSystem::MakeWaitingWindows(const TBackendWindow& window, bool all)
 {
-    const TBackendWindow& top = TopLevelOf(window);
+    const TBackendWindow* top = TopLevelOf(&window);
     std::vector<TBackendWindow*> batch;
     for (const auto& record : FWaitingWindows) {
-        if (&TopLevelOf(*record) != &top)
+        if (TopLevelOf(record.get()) != top)
             continue;
         batch.push_back(record.get());
         if (!all && record.get() == &window)
