@@ -1,5 +1,6 @@
 #include "WinApi.h"
 
+#include "GlDriverPreload.h"
 #include "GlxDisplayWatch.h"
 #include "GlxSurface.h"
 #include "OpenGL.h"
@@ -245,7 +246,13 @@ void ReadPixelFormats(TFormatCache& cache, Display* display, int screen)
     // without it: asking first would cost round trips every program pays
     // before its first frame.
     int count = 0;
-    if (GLXFBConfig* configs = glXGetFBConfigs(display, screen, &count)) {
+    GLXFBConfig* configs = nullptr;
+    {
+        // The driver, loaded before GLX's set-up makes its own library global.
+        TGlDriverPreload driver(display);
+        configs = glXGetFBConfigs(display, screen, &count);
+    }
+    if (configs) {
         cache.Configs.assign(configs, configs + std::max(count, 0));
         XFree(configs);
         cache.Formats.resize(cache.Configs.size());
