@@ -105,10 +105,17 @@ bool TWin32ChildProcess::WaitForExit(int limitMs, DWORD& status)
 }
 
 namespace {
+// Empty when the file cannot be read: a process that ends while the others
+// are looked through takes its /proc files along, and reading one of them
+// then fails, which the C++ library reports by throwing.
 std::string FileText(const std::wstring& path)
 {
-    std::ifstream file(path.c_str(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    try {
+        std::ifstream file(path.c_str(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        return {};
+    }
 }
 }
 
