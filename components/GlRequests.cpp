@@ -94,6 +94,10 @@ std::string NoContextMessage(const TGlContextRequest& request, std::uint32_t err
     case ERROR_NOT_SUPPORTED:
         reason = "it cannot be asked for a version or profile";
         break;
+    case 0:
+        // Not every driver sets one (Wine's does not).
+        reason = "it gave no reason";
+        break;
     default:
         reason = Format("error %u", static_cast<unsigned>(error));
         break;

@@ -86,6 +86,27 @@ void TOpenGlBasePanel::InitGl()
     FApplication->OnIdle = TIdleEvent(this, &TOpenGlBasePanel::IdleHandler);
 }
 
+namespace {
+// The format WGL_ARB_pixel_format gives for the request, 0 for none.
+int ChosenByAttributes(HDC dc, const TGlBufferRequest& buffers)
+{
+    std::vector<int> attributes = PixelFormatAttributes(buffers);
+    int format = 0;
+    unsigned int count = 0;
+    if (!wglChoosePixelFormatARB(dc, attributes.data(), nullptr, 1, &format, &count) || count == 0)
+        return 0;
+    return format;
+}
+
+// The depth bits of the format ChoosePixelFormat gives the descriptor.
+int DepthBitsChosenFor(HDC dc, const PIXELFORMATDESCRIPTOR& request)
+{
+    PIXELFORMATDESCRIPTOR chosen {};
+    int format = ChoosePixelFormat(dc, &request);
+    return format > 0 && DescribePixelFormat(dc, format, sizeof chosen, &chosen) > 0 ? chosen.cDepthBits : 0;
+}
+}
+
 void TOpenGlBasePanel::SetPixelFormatForRequest()
 {
     TGlBufferRequest buffers { DepthBits, StencilBits, Samples, sRGB };
@@ -93,11 +114,19 @@ void TOpenGlBasePanel::SetPixelFormatForRequest()
     int format = 0;
     if (!buffers.NeedsAttributes()) {
         format = ChoosePixelFormat(FDC, &request);
+    } else if (buffers.DepthBits > 0) {
+        format = ChosenByAttributes(FDC, buffers);
     } else {
-        std::vector<int> attributes = PixelFormatAttributes(buffers);
-        unsigned int count = 0;
-        if (!wglChoosePixelFormatARB(FDC, attributes.data(), nullptr, 1, &format, &count) || count == 0)
-            format = 0;
+        // The depth test InitGl turns on needs a depth buffer, which
+        // ChoosePixelFormat gives a request of none, but a driver's
+        // WGL_ARB_pixel_format may well not: the depth of ChoosePixelFormat's
+        // format is asked for first, then any, then none.
+        for (int depth : { DepthBitsChosenFor(FDC, request), 1, 0 }) {
+            TGlBufferRequest withDepth = buffers;
+            withDepth.DepthBits = depth;
+            if ((format = ChosenByAttributes(FDC, withDepth)) != 0)
+                break;
+        }
     }
     if (format == 0)
         FInitGlError = NoPixelFormatMessage(buffers);
