@@ -19,6 +19,13 @@ void RunLoopFor(int periodMs)
         Application->HandleMessage(10);
 }
 
+void ResetApplicationLoop()
+{
+    Application->OnIdle = nullptr;
+    Application->OnException = nullptr;
+    Application->ResetTerminated();
+}
+
 double ProcessCpuMilliseconds()
 {
     timespec t {};

@@ -12,6 +12,10 @@
 // Turns the loop for the whole period (for "nothing happens" checks).
 void RunLoopFor(int periodMs);
 
+// What a test of the loop leaves behind for the next: no idle or exception
+// handler, and a loop that is not terminated.
+void ResetApplicationLoop();
+
 // CPU time the whole process has used so far, in milliseconds.
 double ProcessCpuMilliseconds();
 // Wall-clock milliseconds from an arbitrary start (a steady clock).
