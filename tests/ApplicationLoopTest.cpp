@@ -98,7 +98,14 @@ TEST_F(ApplicationLoop, DoneLeftFalseRunsTheHandlerBackToBack)
     // A wait limit that would allow only a few turns if the loop slept.
     while (MonotonicMilliseconds() - start < 300)
         Application->HandleMessage(100);
+#ifdef _WIN32
+    // Under Wine every turn asks the Wine server for messages, which takes
+    // milliseconds on a loaded machine: ten times a sleeping loop's count
+    // still tells the two apart.
+    EXPECT_GT(probe.Calls, 30);
+#else
     EXPECT_GT(probe.Calls, 1000);
+#endif
 }
 
 TEST_F(ApplicationLoop, HandlerThatReplacesTheSlotWhileRunningHandsOver)
