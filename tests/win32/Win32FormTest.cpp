@@ -66,20 +66,6 @@ protected:
         return p;
     }
 
-    // The cursor this thread shows once the pointer has moved to p, moved
-    // as input (SetCursorPos moves it without the messages a move sends).
-    HCURSOR CursorAt(POINT p)
-    {
-        INPUT move {};
-        move.type = INPUT_MOUSE;
-        move.mi.dx = MulDiv(p.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-        move.mi.dy = MulDiv(p.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-        move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        SendInput(1, &move, sizeof move);
-        RunLoopFor(150);
-        return GetCursor();
-    }
-
     TForm1* FForm = nullptr;
 };
 }
@@ -91,10 +77,10 @@ TEST_F(DemoForm, PointerIsHiddenOverThePanelAndShownOutside)
     HCURSOR arrow = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     POINT outside = PanelPoint(-30, 20);
     POINT inside = PanelPoint(90, 100);
-    EXPECT_EQ(CursorAt(outside), arrow) << "the form shows the arrow";
-    EXPECT_EQ(CursorAt(inside), nullptr) << "SetCursor(NULL) over the panel";
+    EXPECT_EQ(CursorAfterPointerMovesTo(outside), arrow) << "the form shows the arrow";
+    EXPECT_EQ(CursorAfterPointerMovesTo(inside), nullptr) << "SetCursor(NULL) over the panel";
     EXPECT_EQ(WindowFromPoint(inside), FForm->OpenGlPanel1->Handle()) << "the pointer is over the panel";
-    EXPECT_EQ(CursorAt(outside), arrow) << "the arrow is back outside the panel";
+    EXPECT_EQ(CursorAfterPointerMovesTo(outside), arrow) << "the arrow is back outside the panel";
 }
 
 TEST_F(DemoForm, NoGlContextIsEverMade)

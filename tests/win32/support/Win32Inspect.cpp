@@ -1,5 +1,6 @@
 #include "Win32Inspect.h"
 
+#include "LoopSupport.h"
 #include "OpenGL.h"
 #include "WaitUntil.h"
 
@@ -154,6 +155,18 @@ double TWin32ChildProcess::CpuSeconds() const
             system = std::stoull(field);
     }
     return static_cast<double>(user + system) / 100.0;
+}
+
+HCURSOR CursorAfterPointerMovesTo(POINT p)
+{
+    INPUT move {};
+    move.type = INPUT_MOUSE;
+    move.mi.dx = MulDiv(p.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+    move.mi.dy = MulDiv(p.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &move, sizeof move);
+    RunLoopFor(150);
+    return GetCursor();
 }
 
 std::vector<HWND> ChildWindowsOf(HWND parent)

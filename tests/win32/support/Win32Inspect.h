@@ -46,6 +46,11 @@ private:
     std::string FToken;
 };
 
+// The cursor this thread shows once the pointer has moved to the screen
+// point p as input (SetCursorPos moves it without the messages a move
+// sends) and the application's loop has run for a moment.
+HCURSOR CursorAfterPointerMovesTo(POINT p);
+
 std::vector<HWND> ChildWindowsOf(HWND parent);
 // A window's outer rectangle on the screen, and a child's in its parent's client area.
 TRect ScreenRectOf(HWND window);
