@@ -6,5 +6,7 @@
 #include <string>
 
 // Writes the image as an 8-bit RGBA PNG file, replacing any file of that
-// name. Raises EInOutError naming the file and the reason when it cannot.
+// name only once the new one is whole (WriteFileSafely: a device or FIFO is
+// written in place). Raises EInOutError naming the file and the reason when
+// it cannot; what was at the path is then as it was.
 void WritePngFile(const std::string& path, const TFrameImage& image);

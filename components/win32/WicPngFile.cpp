@@ -4,10 +4,12 @@
 
 #include "ComApartment.h"
 #include "Messages.h"
+#include "SafeFileWrite.h"
 
 #include <wincodec.h>
 #include <wrl/client.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,14 +17,6 @@
 using Microsoft::WRL::ComPtr;
 
 namespace {
-std::wstring WidePath(const std::string& path)
-{
-    int length = MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), wide.data(), length);
-    return wide;
-}
-
 // Names the step that failed and the system's code for why.
 [[noreturn]] void Fail(const std::string& path, const char* step, HRESULT result)
 {
@@ -45,16 +39,14 @@ std::vector<BYTE> BgraOf(const TFrameImage& image)
     return bgra;
 }
 
-// created is set once the file is opened, which empties any file of that name.
-void Encode(const std::string& path, const std::wstring& widePath, const TFrameImage& image, bool& created)
+// The PNG file's bytes, encoded in memory: the file is written only once it is whole.
+std::vector<std::uint8_t> Encode(const std::string& path, const TFrameImage& image)
 {
     ComPtr<IWICImagingFactory> factory;
     Check(path, "the imaging component is not available",
         CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory)));
-    ComPtr<IWICStream> stream;
-    Check(path, "no stream for the file", factory->CreateStream(&stream));
-    Check(path, "the file cannot be created", stream->InitializeFromFilename(widePath.c_str(), GENERIC_WRITE));
-    created = true;
+    ComPtr<IStream> stream;
+    Check(path, "no stream in memory", CreateStreamOnHGlobal(nullptr, TRUE, &stream));
     ComPtr<IWICBitmapEncoder> encoder;
     Check(path, "no PNG encoder", factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder));
     Check(path, "the PNG encoder cannot start", encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache));
@@ -73,6 +65,17 @@ void Encode(const std::string& path, const std::wstring& widePath, const TFrameI
             static_cast<UINT>(pixels.size()), pixels.data()));
     Check(path, "the PNG frame cannot be finished", frame->Commit());
     Check(path, "the PNG file cannot be finished", encoder->Commit());
+
+    STATSTG status {};
+    Check(path, "the encoded file's size is not known", stream->Stat(&status, STATFLAG_NONAME));
+    std::vector<std::uint8_t> encoded(static_cast<std::size_t>(status.cbSize.QuadPart));
+    Check(path, "the encoded file cannot be read back", stream->Seek(LARGE_INTEGER {}, STREAM_SEEK_SET, nullptr));
+    ULONG read = 0;
+    Check(path, "the encoded file cannot be read back",
+        stream->Read(encoded.data(), static_cast<ULONG>(encoded.size()), &read));
+    if (read != encoded.size())
+        Fail(path, "the encoded file cannot be read back whole", E_FAIL);
+    return encoded;
 }
 }
 
@@ -84,14 +87,7 @@ void WritePngFile(const std::string& path, const TFrameImage& image)
     TComApartment com;
     if (!com.Usable())
         Fail(path, "COM cannot be initialised", com.Result());
-    const std::wstring widePath = WidePath(path);
-    bool created = false;
-    try {
-        Encode(path, widePath, image, created);
-    } catch (const EInOutError&) {
-        // Encode's objects are released by now and the file closed: no half-written file stays.
-        if (created)
-            DeleteFileW(widePath.c_str());
-        throw;
-    }
+    const std::vector<std::uint8_t> encoded = Encode(path, image);
+    if (std::string failure = WriteFileSafely(path, encoded); !failure.empty())
+        throw EInOutError(LayerMessage(TMessageId::PngWriteFailed, path, failure));
 }
