@@ -1,6 +1,7 @@
 // PNG files through the imaging component: a frame captured from CubeDemo's
 // panel reads back equal from a compressed file; COM is left as the thread
-// had it, whichever apartment its host chose.
+// had it, whichever apartment its host chose; a file another program holds
+// open cannot be replaced, and stays as it was with nothing left beside it.
 #include <gtest/gtest.h>
 
 #include "LoopSupport.h"
@@ -16,6 +17,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 constexpr int FrameLimitMs = 20000;
@@ -97,4 +99,32 @@ TEST(WicPngFile, LeavesTheThreadsComAsTheHostSetItUp)
         ExpectReadsBackEqual(path, image);
         std::filesystem::remove(path);
     }
+}
+
+TEST(WicPngFile, AFileHeldOpenWithoutDeleteSharingIsKeptAsItWas)
+{
+    const std::filesystem::path folder = TempPath("held");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "held.png").string();
+    const TFrameImage first { 2, 1, { 255, 0, 0, 255, 0, 255, 0, 255 } };
+    WritePngFile(path, first);
+    // Open as a viewer opens what it shows: others may read, not delete or replace.
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::string failure;
+    try {
+        WritePngFile(path, TFrameImage { 1, 1, { 0, 0, 255, 255 } });
+    } catch (const EInOutError& error) {
+        failure = error.Message();
+    }
+    CloseHandle(held);
+
+    EXPECT_NE(failure.find("cannot be renamed over it"), std::string::npos) << "'" << failure << "'";
+    ExpectReadsBackEqual(path, first);
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        entries.push_back(entry.path().filename().string());
+    EXPECT_EQ(entries, std::vector<std::string> { "held.png" }) << "the temporary file was left beside it";
+    std::filesystem::remove_all(folder);
 }
