@@ -1,5 +1,6 @@
 #include "OpenGlPanel.h"
 
+#include "BackBufferRead.h"
 #include "ControlProperties.h"
 #include "GlDebugOutput.h"
 #include "GlRequests.h"
@@ -303,40 +304,16 @@ private:
     HGLRC FOuterRC;
     bool FSwitched;
 };
-
-// The pixel-store state a read-back depends on, set to tight rows for the
-// read and given back to the host afterwards.
-class TPackStateScope {
-public:
-    TPackStateScope()
-    {
-        glGetIntegerv(GL_READ_BUFFER, &FReadBuffer);
-        for (auto& [name, value] : FPack) {
-            glGetIntegerv(name, &value);
-            glPixelStorei(name, name == GL_PACK_ALIGNMENT ? 1 : 0);
-        }
-    }
-    ~TPackStateScope()
-    {
-        for (const auto& [name, value] : FPack)
-            glPixelStorei(name, value);
-        glReadBuffer(static_cast<GLenum>(FReadBuffer));
-    }
-    TPackStateScope(const TPackStateScope&) = delete;
-    TPackStateScope& operator=(const TPackStateScope&) = delete;
-
-private:
-    GLint FReadBuffer = GL_BACK;
-    std::pair<GLenum, GLint> FPack[4] = {
-        { GL_PACK_ALIGNMENT, 4 }, { GL_PACK_ROW_LENGTH, 0 }, { GL_PACK_SKIP_PIXELS, 0 }, { GL_PACK_SKIP_ROWS, 0 }
-    };
-};
 }
 
 TFrameImage TOpenGlBasePanel::CaptureFrame()
 {
     if (!FRC)
         throw EInvalidOperation(LayerMessage(TMessageId::NoFrameToCapture, Name()));
+    // A window destroyed (by another client, or with the panel's handle)
+    // takes its drawable along: what GL would read is no frame at all.
+    if (!HandleAllocated() || GetPixelFormat(FDC) == 0)
+        throw EInvalidOperation(LayerMessage(TMessageId::NoWindowToCapture, Name()));
     TFrameImage image;
     // The window is never less than a pixel, whatever the control's size.
     image.Width = std::max(1, Width());
@@ -344,16 +321,14 @@ TFrameImage TOpenGlBasePanel::CaptureFrame()
     image.Rgba.resize(image.RowBytes() * image.Height);
     {
         TContextScope context(FDC, FRC);
+        if (wglGetCurrentContext() != FRC)
+            throw EInvalidOperation(LayerMessage(TMessageId::NoWindowToCapture, Name()));
         // Inside glDraw the frame is the one being drawn; otherwise a frame
         // is drawn to be read before it is shown (see the header).
         bool drawHere = FDestroyedDuringDraw == nullptr;
         if (drawHere && !DrawFrame())
             return TFrameImage {};
-        {
-            TPackStateScope pack;
-            glReadBuffer(GL_BACK);
-            glReadPixels(0, 0, image.Width, image.Height, GL_RGBA, GL_UNSIGNED_BYTE, image.Rgba.data());
-        }
+        ReadBackBuffer(image.Width, image.Height, image.Rgba.data());
         if (drawHere) {
             SwapBuffers(FDC);
             FrameShown();

@@ -1,7 +1,8 @@
 // Frame capture on Mesa: CaptureFrame draws one frame and gives back the
 // pattern the panel drew, as the screen then shows it, read in the panel's
 // own context; from within glDraw it gives what is drawn so far; the PNG file
-// written from it reads back (with libpng) equal.
+// written from it reads back (with libpng) equal; a multisampled panel's
+// capture has the smoothed edges the screen shows.
 #include "GlState.h"
 #include "LoopSupport.h"
 #include "PngRead.h"
@@ -9,6 +10,7 @@
 #include "XvfbServer.h"
 
 #include "Forms.h"
+#include "OpenGL.h"
 #include "OpenGlPanel.h"
 #include "PngFile.h"
 #include "WinApi.h"
@@ -279,6 +281,84 @@ TEST_F(FrameCapture, WithoutAContextIsReportedByName)
         ADD_FAILURE() << "a panel without a context captured a frame";
     } catch (const EInvalidOperation& error) {
         EXPECT_EQ(error.Message(), "Panel 'Viewport' has no rendering context, so no frame to capture");
+    }
+}
+
+// A white triangle on black whose long side crosses the panel at a slant:
+// multisampled, its edge pixels are partly covered, neither black nor white.
+class TSlantedEdge : public TObject {
+public:
+    void Draw(TObject*);
+};
+
+void TSlantedEdge::Draw(TObject*)
+{
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glColor3f(1, 1, 1);
+    glBegin(GL_TRIANGLES);
+    glVertex2f(-1.0f, -1.0f);
+    glVertex2f(1.0f, -1.0f);
+    glVertex2f(-1.0f, 0.8f);
+    glEnd();
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    // Left on by a host for its own reasons: the frame read must not be clipped.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 5, 5);
+}
+
+TEST_F(FrameCapture, OfAMultisampledPanelIsTheFrameTheScreenShows)
+{
+    TSlantedEdge edge;
+    for (int samples : { 0, 4 }) {
+        SCOPED_TRACE(std::to_string(samples) + " samples");
+        auto* panel = new TOpenGlPanel(Form.get());
+        panel->SetParent(Form.get());
+        panel->SetBounds(10, 10, PanelWidth, PanelHeight);
+        panel->Samples = samples;
+        panel->glDraw = TNotifyEvent(&edge, &TSlantedEdge::Draw);
+        ShowForm();
+        panel->InitGl();
+        ASSERT_NE(panel->RenderingContext(), nullptr) << panel->InitGlError();
+        ASSERT_EQ(GlInteger(GL_SAMPLE_BUFFERS), samples > 0 ? 1 : 0);
+
+        TFrameImage frame = panel->CaptureFrame();
+        glFinish();
+        TWindowPixels screen = ReadWindowPixels(XWindowOf(panel->Handle()));
+
+        ASSERT_EQ(screen.Width, frame.Width);
+        ASSERT_EQ(screen.Height, frame.Height);
+        int blendedOnScreen = 0;
+        int differing = 0;
+        for (int y = 0; y < frame.Height; ++y)
+            for (int x = 0; x < frame.Width; ++x) {
+                blendedOnScreen += screen.At(x, y) != 0x000000 && screen.At(x, y) != 0xFFFFFF;
+                differing += screen.At(x, y) != RgbAt(frame, x, y);
+            }
+        if (samples > 0)
+            EXPECT_GT(blendedOnScreen, 100) << "the screen shows no smoothed edge: nothing to compare";
+        else
+            EXPECT_EQ(blendedOnScreen, 0);
+        EXPECT_EQ(differing, 0) << "pixels unlike the screen's (" << blendedOnScreen << " smoothed on the screen)";
+        EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+        EXPECT_EQ(GlInteger(GL_READ_BUFFER), GL_BACK);
+        EXPECT_EQ(GlInteger(GL_READ_FRAMEBUFFER_BINDING), 0);
+        EXPECT_EQ(GlInteger(GL_DRAW_FRAMEBUFFER_BINDING), 0);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        Application->OnIdle = nullptr;
+        delete panel;
     }
 }
 }

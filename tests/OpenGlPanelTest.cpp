@@ -362,6 +362,54 @@ TEST_F(OpenGlPanelTest, PanelWhoseWindowAnotherClientDestroysStopsBeingDriven)
 }
 #endif
 
+// The context outlives the window: a read from it would give a black frame
+// that a host writes out as a success.
+TEST_F(OpenGlPanelTest, CaptureOfAPanelWhoseWindowHasGoneIsReportedByName)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TOpenGlPanel&)> TakeWindowAway;
+    } cases[] = {
+#ifndef _WIN32
+        { "destroyed by another client",
+            [](TOpenGlPanel& panel) {
+                XDestroyWindow(InspectionDisplay(), XWindowOf(panel.Handle()));
+                XSync(InspectionDisplay(), False);
+                ASSERT_TRUE(RunLoopUntil([&] { return !panel.HandleAllocated(); }, LoopLimitMs));
+            } },
+#endif
+        { "destroyed with the panel's handle", [](TOpenGlPanel& panel) { panel.SetParent(nullptr); } },
+        { "destroyed and made again",
+            [this](TOpenGlPanel& panel) {
+                panel.SetParent(nullptr);
+                panel.SetParent(Form);
+                EXPECT_TRUE(WaitUntilViewable(panel));
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPanelProbe probe;
+        TPaintCountingPanel* panel = NewPanel("Viewport", 220, 10, 150, 150);
+        panel->glDraw = TNotifyEvent(&probe, &TPanelProbe::Draw);
+        ASSERT_TRUE(WaitUntilViewable(*panel));
+        panel->InitGl();
+        ASSERT_NE(panel->RenderingContext(), nullptr);
+        ASSERT_TRUE(RunLoopUntil([&] { return probe.Frames >= 2; }, LoopLimitMs));
+
+        c.TakeWindowAway(*panel);
+        int frames = probe.Frames;
+        try {
+            TFrameImage frame = panel->CaptureFrame();
+            ADD_FAILURE() << "captured a frame of " << frame.Width << " by " << frame.Height << " pixels";
+        } catch (const EInvalidOperation& error) {
+            EXPECT_EQ(error.Message(), "Panel 'Viewport' has lost its window, so no frame to capture");
+        }
+        EXPECT_EQ(probe.Frames, frames) << "a frame was drawn for nothing";
+        Application->OnIdle = nullptr;
+        delete panel;
+    }
+}
+
 TEST_F(OpenGlPanelTest, GlDrawThatDestroysThePanelEndsTheFrameSafely)
 {
     TPanelProbe probe;
