@@ -54,6 +54,7 @@ struct TFramebufferCalls {
     PFNGLBINDRENDERBUFFERPROC BindRenderbuffer = nullptr;
     PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage = nullptr;
     PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer = nullptr;
+    PFNGLBINDBUFFERPROC BindBuffer = nullptr;
 
     // Empty (every call null) on a context older than GL 3.0.
     static TFramebufferCalls OfCurrentContext()
@@ -72,17 +73,19 @@ struct TFramebufferCalls {
         calls.BindRenderbuffer = GlFunction<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer");
         calls.RenderbufferStorage = GlFunction<PFNGLRENDERBUFFERSTORAGEPROC>("glRenderbufferStorage");
         calls.BlitFramebuffer = GlFunction<PFNGLBLITFRAMEBUFFERPROC>("glBlitFramebuffer");
+        calls.BindBuffer = GlFunction<PFNGLBINDBUFFERPROC>("glBindBuffer");
         return calls;
     }
     bool Complete() const
     {
         return GenFramebuffers && DeleteFramebuffers && BindFramebuffer && FramebufferRenderbuffer && GenRenderbuffers
-            && DeleteRenderbuffers && BindRenderbuffer && RenderbufferStorage && BlitFramebuffer;
+            && DeleteRenderbuffers && BindRenderbuffer && RenderbufferStorage && BlitFramebuffer && BindBuffer;
     }
 };
 
-// The window's own framebuffer bound for reading and drawing (a glDraw may
-// have bound one of its own), and the host's bindings back afterwards.
+// The window's own framebuffer bound for reading and drawing, and no pixel
+// buffer for the pixels to go to (a glDraw may have bound its own of
+// either), and the host's bindings back afterwards.
 class TWindowFramebufferScope {
 public:
     explicit TWindowFramebufferScope(const TFramebufferCalls& calls)
@@ -91,13 +94,16 @@ public:
         glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &FRead);
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &FDraw);
         glGetIntegerv(GL_RENDERBUFFER_BINDING, &FRenderbuffer);
+        glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &FPackBuffer);
         FCalls.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        FCalls.BindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     }
     ~TWindowFramebufferScope()
     {
         FCalls.BindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(FRead));
         FCalls.BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(FDraw));
         FCalls.BindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(FRenderbuffer));
+        FCalls.BindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(FPackBuffer));
     }
     TWindowFramebufferScope(const TWindowFramebufferScope&) = delete;
     TWindowFramebufferScope& operator=(const TWindowFramebufferScope&) = delete;
@@ -107,6 +113,7 @@ private:
     GLint FRead = 0;
     GLint FDraw = 0;
     GLint FRenderbuffer = 0;
+    GLint FPackBuffer = 0;
 };
 
 // A capability off for the life of the object, as it was afterwards.
@@ -164,8 +171,7 @@ void ReadBackBuffer(int width, int height, std::uint8_t* rgba)
 {
     const TFramebufferCalls calls = TFramebufferCalls::OfCurrentContext();
     if (!calls.Complete()) {
-        // Without framebuffer objects there is no other framebuffer to
-        // have bound, and no way to resolve samples.
+        // A context before GL 3.0 may lack the calls: its back buffer is read as it is.
         TPackStateScope pack;
         glReadBuffer(GL_BACK);
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);

@@ -249,6 +249,81 @@ TEST_F(FrameCapture, FromWithinGlDrawGivesWhatIsDrawnSoFarWithoutAnotherFrame)
     EXPECT_EQ(CountOtherThan(frame, Green), 0);
 }
 
+template <class T>
+T GlFunction(const char* name)
+{
+    return reinterpret_cast<T>(reinterpret_cast<void*>(wglGetProcAddress(name)));
+}
+
+TEST_F(FrameCapture, FromWithinGlDrawReadsTheWindowWhateverFramebufferTheHostHasBound)
+{
+    TFrameCounter counter;
+    counter.Quadrants = false;
+    counter.Fill = Green;
+    TOpenGlPanel* panel = AddPanel(10, counter);
+    ShowForm();
+    panel->InitGl();
+    RunFrames(counter, 2);
+    auto genFramebuffers = GlFunction<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers");
+    auto bindFramebuffer = GlFunction<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer");
+    auto deleteFramebuffers = GlFunction<PFNGLDELETEFRAMEBUFFERSPROC>("glDeleteFramebuffers");
+    auto genRenderbuffers = GlFunction<PFNGLGENRENDERBUFFERSPROC>("glGenRenderbuffers");
+    auto bindRenderbuffer = GlFunction<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer");
+    auto renderbufferStorage = GlFunction<PFNGLRENDERBUFFERSTORAGEPROC>("glRenderbufferStorage");
+    auto framebufferRenderbuffer = GlFunction<PFNGLFRAMEBUFFERRENDERBUFFERPROC>("glFramebufferRenderbuffer");
+    auto deleteRenderbuffers = GlFunction<PFNGLDELETERENDERBUFFERSPROC>("glDeleteRenderbuffers");
+    auto genBuffers = GlFunction<PFNGLGENBUFFERSPROC>("glGenBuffers");
+    auto bindBuffer = GlFunction<PFNGLBINDBUFFERPROC>("glBindBuffer");
+    auto bufferData = GlFunction<PFNGLBUFFERDATAPROC>("glBufferData");
+    auto deleteBuffers = GlFunction<PFNGLDELETEBUFFERSPROC>("glDeleteBuffers");
+    ASSERT_TRUE(genFramebuffers && bindFramebuffer && genBuffers && bindBuffer) << "Mesa's context has GL 3.0";
+    GLuint colour = 0;
+    GLuint own = 0;
+    GLuint pack = 0;
+    genRenderbuffers(1, &colour);
+    bindRenderbuffer(GL_RENDERBUFFER, colour);
+    renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, PanelWidth, PanelHeight);
+    genFramebuffers(1, &own);
+    bindFramebuffer(GL_FRAMEBUFFER, own);
+    framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    bindFramebuffer(GL_FRAMEBUFFER, 0);
+    genBuffers(1, &pack);
+    bindBuffer(GL_PIXEL_PACK_BUFFER, pack);
+    bufferData(GL_PIXEL_PACK_BUFFER, 16, nullptr, GL_STREAM_READ);
+    bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+
+    TFrameImage frame;
+    bool captured = false;
+    GLint readAfter = -1;
+    GLint drawAfter = -1;
+    GLint packAfter = -1;
+    counter.AfterDrawing = [&] {
+        if (std::exchange(captured, true))
+            return;
+        // The host goes on drawing into its own buffer, red, with a pixel buffer bound for its own reads.
+        bindFramebuffer(GL_FRAMEBUFFER, own);
+        ClearRect(0, 0, PanelWidth, PanelHeight, Red);
+        bindBuffer(GL_PIXEL_PACK_BUFFER, pack);
+        frame = panel->CaptureFrame();
+        readAfter = GlInteger(GL_READ_FRAMEBUFFER_BINDING);
+        drawAfter = GlInteger(GL_DRAW_FRAMEBUFFER_BINDING);
+        packAfter = GlInteger(GL_PIXEL_PACK_BUFFER_BINDING);
+        bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        bindFramebuffer(GL_FRAMEBUFFER, 0);
+    };
+    RunFrames(counter, 1);
+
+    ASSERT_EQ(frame.Width, PanelWidth);
+    EXPECT_EQ(CountOtherThan(frame, Green), 0) << "not the window's frame";
+    EXPECT_EQ(readAfter, static_cast<GLint>(own));
+    EXPECT_EQ(drawAfter, static_cast<GLint>(own));
+    EXPECT_EQ(packAfter, static_cast<GLint>(pack));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    deleteBuffers(1, &pack);
+    deleteFramebuffers(1, &own);
+    deleteRenderbuffers(1, &colour);
+}
+
 TEST_F(FrameCapture, PngFileReadsBackEqual)
 {
     TFrameCounter counter;
