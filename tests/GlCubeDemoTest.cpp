@@ -2,11 +2,13 @@
 // its cube hides its back faces, W switches it to outlines and back, a
 // resized window is re-projected, dragging turns the cube and the wheel
 // moves it nearer and away, the caption shows the frame rate, --capture
-// writes a frame to a PNG file and ends the program.
+// writes a frame to a PNG file and ends the program, and one it cannot write
+// leaves what was at the path as it was.
 #include <gtest/gtest.h>
 
 #include "CubeFaces.h"
 #include "ChildProcess.h"
+#include "FileSizeLimit.h"
 #include "WaitUntil.h"
 #include "PngRead.h"
 #include "XInspect.h"
@@ -17,16 +19,24 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <regex>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
@@ -41,11 +51,15 @@ int Lit(const TWindowPixels& pixels) { return static_cast<int>(pixels.Rgb.size()
 
 class TRunningDemo {
 public:
-    explicit TRunningDemo(const std::vector<std::string>& arguments)
+    // A file size limit other than 0 is the demo's alone (its X server has none).
+    explicit TRunningDemo(const std::vector<std::string>& arguments, std::size_t fileSizeLimit = 0)
     {
         FDisplay = XOpenDisplay(FServer.DisplayName().c_str());
         if (!FDisplay)
             throw std::runtime_error("cannot open the test's own display " + FServer.DisplayName());
+        std::optional<TFileSizeLimit> limit;
+        if (fileSizeLimit != 0)
+            limit.emplace(fileSizeLimit);
         FProgram = std::make_unique<TChildProcess>(
             GLPANEL_BINARY_DIR "/CubeDemo", arguments, OnDisplay(FServer.DisplayName()));
     }
@@ -306,14 +320,76 @@ TEST(GlCubeDemo, CaptureWritesTheFrameAndEnds)
     EXPECT_EQ(translucent, 0);
 }
 
-TEST(GlCubeDemo, CaptureThatCannotBeWrittenSaysWhyAndFails)
+// Whatever was at the path is there as it was afterwards: a file on a full
+// file system (a file size limit the demo inherits), a device node (one of
+// our own, a /dev/full), a FIFO nothing reads.
+TEST(GlCubeDemo, CaptureThatCannotBeWrittenSaysWhyFailsAndLeavesThePathAsItWas)
 {
-    TRunningDemo demo({ "--capture", "/nonexistent-folder/cube.png" });
-    auto status = demo.Program().WaitForExit(20s);
-    ASSERT_TRUE(status.has_value()) << "CubeDemo --capture did not end";
-    EXPECT_TRUE(status->Exited && status->Code == 1) << status->Describe();
-    EXPECT_EQ(demo.Program().StandardError().rfind("CubeDemo: Cannot write the PNG file '/nonexistent-folder/cube.png': ", 0), 0u)
-        << demo.Program().StandardError();
+    const std::string folder = ::testing::TempDir() + "glpanel-cubedemo-" + std::to_string(::getpid()) + "-unwritten";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string kept = folder + "/kept.png";
+    { std::ofstream(kept, std::ios::binary) << "an earlier capture"; }
+    const std::string fifo = folder + "/fifo.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string full = folder + "/full";
+    const bool haveNode = mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+
+    enum class TKind { Missing, File, Fifo, Device };
+    const struct {
+        const char* Name;
+        std::string Path;
+        TKind Kind;
+        bool FullFileSystem;
+        const char* Reason;
+    } cases[] = {
+        { "a folder that does not exist", "/nonexistent-folder/cube.png", TKind::Missing, false,
+            "a temporary file cannot be made beside it: No such file or directory" },
+        { "a file on a full file system", kept, TKind::File, true,
+            "the bytes cannot be written: File too large" },
+        { "a FIFO nothing reads", fifo, TKind::Fifo, false, "nothing reads from it: No such device or address" },
+        { "a device node that is full", full, TKind::Device, false,
+            "the bytes cannot be written: No space left on device" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Kind == TKind::Device && !haveNode) {
+            std::printf("no device node of our own: only root makes one\n");
+            continue;
+        }
+        // Less than the frame's PNG file.
+        TRunningDemo demo({ "--capture", c.Path }, c.FullFileSystem ? 1024 : 0);
+        auto status = demo.Program().WaitForExit(20s);
+        ASSERT_TRUE(status.has_value()) << "CubeDemo --capture did not end";
+        EXPECT_TRUE(status->Exited && status->Code == 1) << status->Describe();
+        EXPECT_EQ(demo.Program().StandardError(),
+            "CubeDemo: Cannot write the PNG file '" + c.Path + "': " + c.Reason + "\n");
+        switch (c.Kind) {
+        case TKind::Missing:
+            break;
+        case TKind::File: {
+            std::ifstream in(kept, std::ios::binary);
+            EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == "an earlier capture")
+                << "the earlier capture is not as it was";
+            break;
+        }
+        case TKind::Fifo:
+            EXPECT_TRUE(std::filesystem::is_fifo(c.Path));
+            break;
+        case TKind::Device:
+            EXPECT_TRUE(std::filesystem::is_character_file(c.Path));
+            break;
+        }
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> made { "fifo.png", "kept.png" };
+    if (haveNode)
+        made.insert(made.begin() + 1, "full");
+    EXPECT_EQ(left, made) << "something was removed, or left beside them";
+    std::filesystem::remove_all(folder);
 }
 
 // A command line that cannot be used is refused before any window opens,

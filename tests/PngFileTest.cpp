@@ -206,7 +206,7 @@ TEST(PngFile, AWriteThatFailsLeavesWhatWasThereByteForByte)
     ASSERT_GT(before.size(), 100u);
     const TFrameImage large = Noise(256, 256);
 
-    TFileSizeLimit full;
+    TFileSizeLimit full(64 * 1024);
     if (full.Bytes() == 0)
         GTEST_SKIP() << "no file size limit in this process (under Wine its runner sets GLPANEL_FILE_SIZE_LIMIT_KIB)";
     ASSERT_LT(before.size(), full.Bytes()) << "the first file was written within the limit";

@@ -5,16 +5,12 @@
 #include <csignal>
 #include <sys/resource.h>
 
-namespace {
-constexpr std::size_t LimitBytes = 64 * 1024;
-}
-
 struct TFileSizeLimit::TSaved {
     rlimit Limit {};
     struct sigaction Signal {};
 };
 
-TFileSizeLimit::TFileSizeLimit()
+TFileSizeLimit::TFileSizeLimit(std::size_t bytes)
     : FSaved(new TSaved)
 {
     if (getrlimit(RLIMIT_FSIZE, &FSaved->Limit) != 0)
@@ -23,9 +19,9 @@ TFileSizeLimit::TFileSizeLimit()
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGXFSZ, &ignore, &FSaved->Signal);
     rlimit limited = FSaved->Limit;
-    limited.rlim_cur = LimitBytes;
+    limited.rlim_cur = bytes;
     if (setrlimit(RLIMIT_FSIZE, &limited) == 0)
-        FBytes = LimitBytes;
+        FBytes = bytes;
     else
         sigaction(SIGXFSZ, &FSaved->Signal, nullptr);
 }

@@ -1,13 +1,14 @@
 // A full file system, as far as this process's writes go: while an object
-// of this class lives, no file of the process grows past Bytes(), and a
-// write that would take one further fails.
+// of this class lives, no file of the process (or of a child it starts
+// meanwhile) grows past Bytes(), and a write that would take one further fails.
 #pragma once
 
 #include <cstddef>
 
 class TFileSizeLimit {
 public:
-    TFileSizeLimit();
+    // Under Wine the limit is the one its runner set for the whole process, whatever is asked.
+    explicit TFileSizeLimit(std::size_t bytes);
     ~TFileSizeLimit();
     TFileSizeLimit(const TFileSizeLimit&) = delete;
     TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;

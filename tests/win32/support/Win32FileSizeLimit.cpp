@@ -7,7 +7,7 @@
 
 struct TFileSizeLimit::TSaved {};
 
-TFileSizeLimit::TFileSizeLimit()
+TFileSizeLimit::TFileSizeLimit(std::size_t)
 {
     if (const char* kib = std::getenv("GLPANEL_FILE_SIZE_LIMIT_KIB"))
         FBytes = static_cast<std::size_t>(std::strtoul(kib, nullptr, 10)) * 1024;
