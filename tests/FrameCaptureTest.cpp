@@ -3,9 +3,12 @@
 // own context; from within glDraw it gives what is drawn so far; the PNG file
 // written from it reads back (with libpng) equal; a multisampled panel's
 // capture has the smoothed edges the screen shows.
+// GL 3.0's calls by name: the suite's libGL exports them.
+#define GL_GLEXT_PROTOTYPES 1
 #include "GlState.h"
 #include "LoopSupport.h"
 #include "PngRead.h"
+#include "SlantedEdge.h"
 #include "XInspect.h"
 #include "XvfbServer.h"
 
@@ -140,17 +143,34 @@ protected:
         int until = counter.Frames + frames;
         ASSERT_TRUE(RunLoopUntil([&] { return counter.Frames >= until; }, LoopLimitMs)) << counter.Frames << " frames";
     }
+    // A panel drawn by counter on the shown form, its context made and a few frames shown.
+    TOpenGlPanel* RenderingPanel(TFrameCounter& counter, int frames)
+    {
+        TOpenGlPanel* panel = AddPanel(10, counter);
+        ShowForm();
+        panel->InitGl();
+        EXPECT_NE(panel->RenderingContext(), nullptr) << panel->InitGlError();
+        RunFrames(counter, frames);
+        return panel;
+    }
+    // Runs the loop for one more frame, calling within at the end of its drawing.
+    static void WithinNextFrame(TFrameCounter& counter, const std::function<void()>& within)
+    {
+        bool called = false;
+        counter.AfterDrawing = [&] {
+            if (!std::exchange(called, true))
+                within();
+        };
+        RunFrames(counter, 1);
+        counter.AfterDrawing = nullptr;
+    }
     std::unique_ptr<TForm> Form;
 };
 
 TEST_F(FrameCapture, GivesThePatternDrawnAsTheScreenShowsIt)
 {
     TFrameCounter counter;
-    TOpenGlPanel* panel = AddPanel(10, counter);
-    ShowForm();
-    panel->InitGl();
-    ASSERT_NE(panel->RenderingContext(), nullptr);
-    RunFrames(counter, 3);
+    TOpenGlPanel* panel = RenderingPanel(counter, 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 8);
     int framesBefore = counter.Frames;
 
@@ -229,30 +249,17 @@ TEST_F(FrameCapture, FromWithinGlDrawGivesWhatIsDrawnSoFarWithoutAnotherFrame)
     TFrameCounter counter;
     counter.Quadrants = false;
     counter.Fill = Green;
-    TOpenGlPanel* panel = AddPanel(10, counter);
-    ShowForm();
-    panel->InitGl();
-    RunFrames(counter, 2);
+    TOpenGlPanel* panel = RenderingPanel(counter, 2);
     TFrameImage frame;
     int framesInCapture = -1;
-    bool captured = false;
-    counter.AfterDrawing = [&] {
-        if (std::exchange(captured, true))
-            return;
+    WithinNextFrame(counter, [&] {
         int before = counter.Frames;
         frame = panel->CaptureFrame();
         framesInCapture = counter.Frames - before;
-    };
-    RunFrames(counter, 1);
+    });
     EXPECT_EQ(framesInCapture, 0);
     ASSERT_EQ(frame.Width, PanelWidth);
     EXPECT_EQ(CountOtherThan(frame, Green), 0);
-}
-
-template <class T>
-T GlFunction(const char* name)
-{
-    return reinterpret_cast<T>(reinterpret_cast<void*>(wglGetProcAddress(name)));
 }
 
 TEST_F(FrameCapture, FromWithinGlDrawReadsTheWindowWhateverFramebufferTheHostHasBound)
@@ -260,58 +267,38 @@ TEST_F(FrameCapture, FromWithinGlDrawReadsTheWindowWhateverFramebufferTheHostHas
     TFrameCounter counter;
     counter.Quadrants = false;
     counter.Fill = Green;
-    TOpenGlPanel* panel = AddPanel(10, counter);
-    ShowForm();
-    panel->InitGl();
-    RunFrames(counter, 2);
-    auto genFramebuffers = GlFunction<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers");
-    auto bindFramebuffer = GlFunction<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer");
-    auto deleteFramebuffers = GlFunction<PFNGLDELETEFRAMEBUFFERSPROC>("glDeleteFramebuffers");
-    auto genRenderbuffers = GlFunction<PFNGLGENRENDERBUFFERSPROC>("glGenRenderbuffers");
-    auto bindRenderbuffer = GlFunction<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer");
-    auto renderbufferStorage = GlFunction<PFNGLRENDERBUFFERSTORAGEPROC>("glRenderbufferStorage");
-    auto framebufferRenderbuffer = GlFunction<PFNGLFRAMEBUFFERRENDERBUFFERPROC>("glFramebufferRenderbuffer");
-    auto deleteRenderbuffers = GlFunction<PFNGLDELETERENDERBUFFERSPROC>("glDeleteRenderbuffers");
-    auto genBuffers = GlFunction<PFNGLGENBUFFERSPROC>("glGenBuffers");
-    auto bindBuffer = GlFunction<PFNGLBINDBUFFERPROC>("glBindBuffer");
-    auto bufferData = GlFunction<PFNGLBUFFERDATAPROC>("glBufferData");
-    auto deleteBuffers = GlFunction<PFNGLDELETEBUFFERSPROC>("glDeleteBuffers");
-    ASSERT_TRUE(genFramebuffers && bindFramebuffer && genBuffers && bindBuffer) << "Mesa's context has GL 3.0";
+    TOpenGlPanel* panel = RenderingPanel(counter, 2);
     GLuint colour = 0;
     GLuint own = 0;
     GLuint pack = 0;
-    genRenderbuffers(1, &colour);
-    bindRenderbuffer(GL_RENDERBUFFER, colour);
-    renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, PanelWidth, PanelHeight);
-    genFramebuffers(1, &own);
-    bindFramebuffer(GL_FRAMEBUFFER, own);
-    framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-    bindFramebuffer(GL_FRAMEBUFFER, 0);
-    genBuffers(1, &pack);
-    bindBuffer(GL_PIXEL_PACK_BUFFER, pack);
-    bufferData(GL_PIXEL_PACK_BUFFER, 16, nullptr, GL_STREAM_READ);
-    bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, PanelWidth, PanelHeight);
+    glGenFramebuffers(1, &own);
+    glBindFramebuffer(GL_FRAMEBUFFER, own);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGenBuffers(1, &pack);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, pack);
+    glBufferData(GL_PIXEL_PACK_BUFFER, 16, nullptr, GL_STREAM_READ);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
 
     TFrameImage frame;
-    bool captured = false;
     GLint readAfter = -1;
     GLint drawAfter = -1;
     GLint packAfter = -1;
-    counter.AfterDrawing = [&] {
-        if (std::exchange(captured, true))
-            return;
+    WithinNextFrame(counter, [&] {
         // The host goes on drawing into its own buffer, red, with a pixel buffer bound for its own reads.
-        bindFramebuffer(GL_FRAMEBUFFER, own);
+        glBindFramebuffer(GL_FRAMEBUFFER, own);
         ClearRect(0, 0, PanelWidth, PanelHeight, Red);
-        bindBuffer(GL_PIXEL_PACK_BUFFER, pack);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, pack);
         frame = panel->CaptureFrame();
         readAfter = GlInteger(GL_READ_FRAMEBUFFER_BINDING);
         drawAfter = GlInteger(GL_DRAW_FRAMEBUFFER_BINDING);
         packAfter = GlInteger(GL_PIXEL_PACK_BUFFER_BINDING);
-        bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-        bindFramebuffer(GL_FRAMEBUFFER, 0);
-    };
-    RunFrames(counter, 1);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    });
 
     ASSERT_EQ(frame.Width, PanelWidth);
     EXPECT_EQ(CountOtherThan(frame, Green), 0) << "not the window's frame";
@@ -319,18 +306,15 @@ TEST_F(FrameCapture, FromWithinGlDrawReadsTheWindowWhateverFramebufferTheHostHas
     EXPECT_EQ(drawAfter, static_cast<GLint>(own));
     EXPECT_EQ(packAfter, static_cast<GLint>(pack));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    deleteBuffers(1, &pack);
-    deleteFramebuffers(1, &own);
-    deleteRenderbuffers(1, &colour);
+    glDeleteBuffers(1, &pack);
+    glDeleteFramebuffers(1, &own);
+    glDeleteRenderbuffers(1, &colour);
 }
 
 TEST_F(FrameCapture, PngFileReadsBackEqual)
 {
     TFrameCounter counter;
-    TOpenGlPanel* panel = AddPanel(10, counter);
-    ShowForm();
-    panel->InitGl();
-    RunFrames(counter, 3);
+    TOpenGlPanel* panel = RenderingPanel(counter, 3);
     TFrameImage frame = panel->CaptureFrame();
     const std::string path = TempPath("frame.png");
 
@@ -359,40 +343,17 @@ TEST_F(FrameCapture, WithoutAContextIsReportedByName)
     }
 }
 
-// A white triangle on black whose long side crosses the panel at a slant:
-// multisampled, its edge pixels are partly covered, neither black nor white.
 class TSlantedEdge : public TObject {
 public:
-    void Draw(TObject*);
+    void Draw(TObject*)
+    {
+        glDisable(GL_SCISSOR_TEST);
+        DrawSlantedEdge();
+        // Left on by a host for its own reasons: the frame read must not be clipped.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 5, 5);
+    }
 };
-
-void TSlantedEdge::Draw(TObject*)
-{
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_2D);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glColor3f(1, 1, 1);
-    glBegin(GL_TRIANGLES);
-    glVertex2f(-1.0f, -1.0f);
-    glVertex2f(1.0f, -1.0f);
-    glVertex2f(-1.0f, 0.8f);
-    glEnd();
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    // Left on by a host for its own reasons: the frame read must not be clipped.
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, 5, 5);
-}
 
 TEST_F(FrameCapture, OfAMultisampledPanelIsTheFrameTheScreenShows)
 {

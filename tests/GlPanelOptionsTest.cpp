@@ -8,6 +8,7 @@
 #include "GlState.h"
 #include "LoopSupport.h"
 #include "Screen.h"
+#include "SlantedEdge.h"
 #include "StandardError.h"
 #ifdef _WIN32
 #include "Win32Inspect.h"
@@ -182,20 +183,7 @@ TEST_F(GlPanelOptionsTest, DepthAndStencilBitsReachTheFramebuffer)
 // nor white, i.e. partly covered.
 int PartlyCoveredPixels(TOpenGlPanel& panel)
 {
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_2D);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glColor3f(1, 1, 1);
-    glBegin(GL_TRIANGLES);
-    glVertex2f(-1.0f, -1.0f);
-    glVertex2f(1.0f, -1.0f);
-    glVertex2f(-1.0f, 0.8f);
-    glEnd();
+    DrawSlantedEdge();
 #ifdef _WIN32
     // Wine does not show a child window's GL frames on the screen: the frame
     // is read back before the swap, resolved as the swap would.
