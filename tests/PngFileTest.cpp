@@ -4,7 +4,8 @@
 // the file and why, and leaves no file behind; a write that fails over an
 // existing file (a full file system) leaves it byte for byte and no
 // temporary file beside it; a FIFO or device node is written in place and
-// never removed.
+// never removed (a FIFO's reader that leaves is a failure, not SIGPIPE); a
+// replaced file keeps its permissions and a link stays a link.
 #include <gtest/gtest.h>
 
 #include "FileSizeLimit.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -115,20 +117,22 @@ public:
         : FEnd(open(path.c_str(), O_RDONLY | O_NONBLOCK))
     {
     }
-    ~TFifoReader()
+    ~TFifoReader() { Leave(); }
+    void Leave()
     {
         if (FEnd >= 0)
-            close(FEnd);
+            close(std::exchange(FEnd, -1));
     }
     bool Opened() const { return FEnd >= 0; }
-    // Until the writer has sent something and gone, or the time is up.
-    std::string ReadAll(std::chrono::seconds limit) const
+    // Until the writer has sent something and gone (or, with atMost, until
+    // that much has come), or the time is up.
+    std::string Read(std::chrono::seconds limit, std::size_t atMost = SIZE_MAX) const
     {
         std::string bytes;
         auto until = std::chrono::steady_clock::now() + limit;
         char buffer[4096];
-        while (std::chrono::steady_clock::now() < until) {
-            ssize_t n = read(FEnd, buffer, sizeof buffer);
+        while (bytes.size() < atMost && std::chrono::steady_clock::now() < until) {
+            ssize_t n = read(FEnd, buffer, std::min(sizeof buffer, atMost - bytes.size()));
             if (n > 0)
                 bytes.append(buffer, static_cast<std::size_t>(n));
             else if (n == 0 && !bytes.empty())
@@ -269,9 +273,23 @@ TEST(PngFile, AFifoOrADeviceNodeIsWrittenInPlaceAndNeverRemoved)
         SCOPED_TRACE("a FIFO a process reads");
         TFifoReader end(fifo);
         ASSERT_TRUE(end.Opened());
-        auto reader = std::async(std::launch::async, [&] { return end.ReadAll(std::chrono::seconds(10)); });
+        auto reader = std::async(std::launch::async, [&] { return end.Read(std::chrono::seconds(10)); });
         EXPECT_EQ(FailureReason(fifo, image), "");
         EXPECT_TRUE(reader.get() == encoded) << "the reader got other bytes than a file gets";
+    }
+    {
+        SCOPED_TRACE("a FIFO whose reader leaves half way");
+        TFifoReader end(fifo);
+        ASSERT_TRUE(end.Opened());
+        // More than the pipe holds: the writer is still writing when the reader goes.
+        auto reader = std::async(std::launch::async, [&] {
+            std::string some = end.Read(std::chrono::seconds(10), 1024);
+            end.Leave();
+            return some;
+        });
+        EXPECT_EQ(FailureReason(fifo, Noise(256, 256)), "the bytes cannot be written: Broken pipe")
+            << "(without SIGPIPE held, the test would have ended here)";
+        EXPECT_EQ(reader.get().size(), 1024u);
     }
     {
         SCOPED_TRACE("a FIFO nothing reads");
@@ -301,6 +319,21 @@ TEST(PngFile, AFifoOrADeviceNodeIsWrittenInPlaceAndNeverRemoved)
         EXPECT_EQ(FailureReason(node, image), d.Reason);
         EXPECT_TRUE(std::filesystem::is_character_file(node)) << "the node was removed or replaced";
     }
+}
+
+TEST(PngFile, AReplacedFileKeepsItsPermissions)
+{
+    TScratchFolder folder("permissions");
+    const std::string path = folder / "frame.png";
+    WritePngFile(path, Noise(4, 4));
+    using std::filesystem::perms;
+    const perms kept = perms::owner_read | perms::owner_write | perms::group_read;
+    std::filesystem::permissions(path, kept);
+
+    WritePngFile(path, Gradient());
+
+    EXPECT_EQ(std::filesystem::status(path).permissions(), kept);
+    EXPECT_TRUE(ReadPngFile(path).Rgba == Gradient().Rgba);
 }
 
 TEST(PngFile, ALinkStaysALinkToTheFileWritten)
