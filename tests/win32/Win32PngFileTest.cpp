@@ -128,3 +128,24 @@ TEST(WicPngFile, AFileHeldOpenWithoutDeleteSharingIsKeptAsItWas)
     EXPECT_EQ(entries, std::vector<std::string> { "held.png" }) << "the temporary file was left beside it";
     std::filesystem::remove_all(folder);
 }
+
+// A reserved name reaches a device from any folder: it is written, not replaced.
+TEST(WicPngFile, TheNullDeviceTakesACaptureInPlace)
+{
+    const std::filesystem::path folder = TempPath("devices");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const TFrameImage image { 1, 1, { 1, 2, 3, 255 } };
+    for (const std::string& path : { std::string("NUL"), (folder / "NUL").string(), std::string("\\\\.\\NUL") }) {
+        SCOPED_TRACE(path);
+        std::string failure;
+        try {
+            WritePngFile(path, image);
+        } catch (const EInOutError& error) {
+            failure = error.Message();
+        }
+        EXPECT_EQ(failure, "");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << "a file was made instead of writing to the device";
+    std::filesystem::remove_all(folder);
+}
