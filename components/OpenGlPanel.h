@@ -92,9 +92,10 @@ public:
     // (A window's front buffer is GL's place for the frame shown, but Mesa's
     // software rasteriser leaves it empty, and a back buffer after the swap
     // is undefined.) Called from within glDraw it reads what has been drawn
-    // so far instead. Opaque: a window shows no alpha, whatever its buffer
-    // holds. Empty if glDraw destroys the panel; raises EInvalidOperation
-    // before InitGl has made a context.
+    // so far instead. A multisampled buffer is resolved as the swap resolves
+    // it. Opaque: a window shows no alpha, whatever its buffer holds. Empty
+    // if glDraw destroys the panel; raises EInvalidOperation before InitGl
+    // has made a context, and once the window it was made for has gone.
     TFrameImage CaptureFrame();
 
     // Frames are always counted. Their times are taken from the first call
