@@ -8,11 +8,14 @@
 namespace {
 // Beside the target, so the rename stays within one file system; hidden
 // where a leading dot hides, and told apart from another writer's by chance.
+// Of a long name only the start is kept: the temporary name must fit where
+// the target's did.
 std::string TemporaryPathBeside(const std::string& path, std::uint32_t salt)
 {
+    constexpr std::size_t KeptNameBytes = 200;
     std::size_t folderEnd = path.find_last_of(PathSeparators);
     std::size_t nameStart = folderEnd == std::string::npos ? 0 : folderEnd + 1;
-    return path.substr(0, nameStart) + "." + path.substr(nameStart) + Format(".%08x.tmp", salt);
+    return path.substr(0, nameStart) + "." + path.substr(nameStart, KeptNameBytes) + Format(".%08x.tmp", salt);
 }
 
 std::string WriteThrough(TOutputFile& file, std::span<const std::uint8_t> bytes, bool flush)

@@ -321,6 +321,17 @@ TEST(PngFile, AFifoOrADeviceNodeIsWrittenInPlaceAndNeverRemoved)
     }
 }
 
+TEST(PngFile, ANameAsLongAsTheSystemTakesIsWritten)
+{
+    TScratchFolder folder("long");
+    const std::string path = folder / (std::string(255 - 4, 'n') + ".png");
+
+    WritePngFile(path, Gradient());
+
+    EXPECT_TRUE(ReadPngFile(path).Rgba == Gradient().Rgba);
+    EXPECT_EQ(Entries(folder.Path()).size(), 1u);
+}
+
 TEST(PngFile, AReplacedFileKeepsItsPermissions)
 {
     TScratchFolder folder("permissions");

@@ -77,7 +77,8 @@ TPathTarget PathTarget(const std::string& path)
         target.Kind = TPathKind::RegularFile;
     else
         target.Kind = TPathKind::Device;
-    target.Writable = target.Kind != TPathKind::RegularFile || access(target.Path.c_str(), W_OK) == 0;
+    target.Writable = target.Kind != TPathKind::RegularFile
+        || faccessat(AT_FDCWD, target.Path.c_str(), W_OK, AT_EACCESS) == 0;
     return target;
 }
 
