@@ -12,5 +12,5 @@ struct TFrameImage {
     std::vector<std::uint8_t> Rgba;
 
     std::size_t RowBytes() const { return static_cast<std::size_t>(Width) * 4; }
-    const std::uint8_t* Pixel(int x, int y) const { return Rgba.data() + y * RowBytes() + static_cast<std::size_t>(x) * 4; }
+    const std::uint8_t* Pixel(int x, int y) const { return Rgba.data() + static_cast<std::size_t>(y) * RowBytes() + static_cast<std::size_t>(x) * 4; }
 };

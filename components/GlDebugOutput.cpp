@@ -1,5 +1,6 @@
 #include "GlDebugOutput.h"
 
+#include "Messages.h"
 #include "OpenGL.h"
 #include "OpenGlPanel.h"
 #include "SysUtils.h"
@@ -47,7 +48,7 @@ void APIENTRY Deliver(GLenum source, GLenum type, GLuint id, GLenum severity, GL
     TGlDebugMessage message { source, type, id, severity,
         length >= 0 ? std::string(text, static_cast<std::size_t>(length)) : std::string(text) };
     if (!panel->OnGlDebugMessage) {
-        std::fputs(GlDebugMessageLine(panel->Name(), message).c_str(), stderr);
+        std::fputs(GlDebugMessageLine(ComponentReference(*panel), message).c_str(), stderr);
         return;
     }
     // Nothing may unwind through the driver: the application reports it.
@@ -57,7 +58,7 @@ void APIENTRY Deliver(GLenum source, GLenum type, GLuint id, GLenum severity, GL
         try {
             Application->HandleActiveException();
         } catch (...) {
-            std::fprintf(stderr, "%s: OnGlDebugMessage raised an exception of unknown type\n", panel->Name().c_str());
+            std::fprintf(stderr, "%s: OnGlDebugMessage raised an exception of unknown type\n", ComponentReference(*panel).c_str());
         }
     }
 }
@@ -77,8 +78,8 @@ bool RouteGlDebugMessages(TOpenGlBasePanel* panel)
     return true;
 }
 
-std::string GlDebugMessageLine(const std::string& panelName, const TGlDebugMessage& message)
+std::string GlDebugMessageLine(const std::string& panelReference, const TGlDebugMessage& message)
 {
-    return Format("%s: GL %s (%s severity, message %u): %s\n", panelName, NameOf(TypeNames, message.Type),
+    return Format("%s: GL %s (%s severity, message %u): %s\n", panelReference, NameOf(TypeNames, message.Type),
         NameOf(SeverityNames, message.Severity), message.Id, message.Text);
 }

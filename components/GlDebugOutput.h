@@ -13,5 +13,6 @@ class TOpenGlBasePanel;
 // has no debug output.
 bool RouteGlDebugMessages(TOpenGlBasePanel* panel);
 
-// The line standard error gets for a message of the panel named panelName.
-std::string GlDebugMessageLine(const std::string& panelName, const TGlDebugMessage& message);
+// The line standard error gets for a message of the panel panelReference
+// names (ComponentReference: its quoted name, or its class and owner).
+std::string GlDebugMessageLine(const std::string& panelReference, const TGlDebugMessage& message);

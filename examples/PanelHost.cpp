@@ -1,12 +1,17 @@
 // A window with one OpenGL panel that draws a turning triangle. Its form is
 // read from the layout below, which names the panel's class, as a form
-// designer would store it.
+// designer would store it. "PanelHost --capture FILE" writes its third
+// frame to FILE as PNG and ends: that is how a check sees the drawing where
+// a GL window's frames do not reach the screen (under Wine).
 #include <glpanel/Forms.h>
 #include <glpanel/OpenGL.h>
 #include <glpanel/OpenGlPanel.h>
+#include <glpanel/PngFile.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -34,6 +39,7 @@ public:
     }
 
     TOpenGlPanel* View = nullptr;
+    std::string CaptureFile;
 
     void FormShow(TObject*) { View->InitGl(); }
 
@@ -51,12 +57,18 @@ public:
         glVertex3f(-0.9f, -0.6f, 0.0f);
         glVertex3f(0.9f, -0.6f, 0.0f);
         glEnd();
+        // The first frames come while the window is being mapped.
+        if (!CaptureFile.empty() && ++FFrames == 3) {
+            WritePngFile(CaptureFile, View->CaptureFrame());
+            Close();
+        }
     }
 
     DECLARE_CLASS_INFO();
 
 private:
     std::chrono::steady_clock::time_point FStart = std::chrono::steady_clock::now();
+    int FFrames = 0;
 };
 
 DEFINE_CLASS_INFO(THostForm, TForm,
@@ -68,12 +80,14 @@ DEFINE_CLASS_INFO(THostForm, TForm,
         PublishedField("View", &THostForm::View),
     })
 
-int main()
+int main(int argc, char** argv)
 {
     try {
         THostForm* form = nullptr;
         Application->Initialize();
         Application->CreateForm(form);
+        if (argc == 3 && std::strcmp(argv[1], "--capture") == 0)
+            form->CaptureFile = argv[2];
         Application->Run();
     } catch (const Exception& error) {
         std::fprintf(stderr, "PanelHost: %s\n", error.Message().c_str());

@@ -208,7 +208,7 @@ void TWinControl::CreateHandle()
     TWindowParams params = CreateParams();
     if (!IsTopLevel()) {
         if (!Parent() && !FParentWindow)
-            throw EInvalidOperation(LayerMessage(TMessageId::NoParentWindow, Name()));
+            throw EInvalidOperation(LayerMessage(TMessageId::NoParentWindow, ComponentReference(*this)));
         params.Parent = Parent() ? Parent()->Handle() : FParentWindow;
         // Making the parent's window made its children's, this one's among
         // them: a second would be left behind, unseen and never destroyed.
@@ -218,7 +218,7 @@ void TWinControl::CreateHandle()
     TWindowSystem& ws = WindowSystem();
     FHandle = ws.CreateBackendWindow(params, this);
     if (!FHandle)
-        throw EWindowSystemError(LayerMessage(TMessageId::WindowCreationFailed, Name()));
+        throw EWindowSystemError(LayerMessage(TMessageId::WindowCreationFailed, ComponentReference(*this)));
     if (Cursor() != crDefault)
         ws.SetWindowCursor(FHandle, Cursor());
     for (TControl* child : FControls)

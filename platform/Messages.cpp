@@ -1,5 +1,7 @@
 #include "Messages.h"
 
+#include "Classes.h"
+
 const char* MessageText(TMessageId id)
 {
     switch (id) {
@@ -10,4 +12,14 @@ const char* MessageText(TMessageId id)
 #undef WIDGET_LAYER_MESSAGE_TEXT
     }
     return "";
+}
+
+std::string ComponentReference(const TComponent& component)
+{
+    if (!component.Name().empty())
+        return "'" + component.Name() + "'";
+    std::string text = "(an unnamed " + component.ClassInfo().Name;
+    if (const TComponent* owner = component.Owner())
+        text += " of " + ComponentReference(*owner);
+    return text + ")";
 }

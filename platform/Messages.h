@@ -1,4 +1,6 @@
-// Every user-visible message text of the widget layer, in one table.
+// Every user-visible message text of the widget layer, in one table. The
+// layer's own sources include it; it is not installed, so the table's macro
+// never reaches a host.
 #pragma once
 
 #include "SysUtils.h"
@@ -6,11 +8,11 @@
 #include <string>
 
 #define WIDGET_LAYER_MESSAGES(X)                                                              \
-    X(NoParentWindow, "Control '%s' has no parent window")                                   \
+    X(NoParentWindow, "Control %s has no parent window")                                   \
     X(CannotOpenDisplay, "Cannot open display '%s'")                                         \
     X(UnknownWindowSystem, "Unknown window system '%s' in GLPANEL_WINDOW_SYSTEM (this build has %s)") \
     X(DisplayConnectionLost, "Lost the connection to the X server on display '%s'")          \
-    X(WindowCreationFailed, "Cannot create a window for control '%s'")                       \
+    X(WindowCreationFailed, "Cannot create a window for control %s")                       \
     X(WindowsRefused, "The X server refused to make the windows of '%s'")                     \
     X(DuplicateComponentName, "A component named %s already exists")                         \
     X(InvalidComponentName, "'%s' is not a valid component name")                            \
@@ -40,8 +42,8 @@
     X(FieldTypeMismatch, "Line %d: field %s of %s cannot hold an object of class %s")         \
     X(HandlerNotPublished, "Property %s.%s: its handler is not a published method of %s")     \
     X(LayoutReadFailed, "Error reading %s: %s")                                              \
-    X(NoFrameToCapture, "Panel '%s' has no rendering context, so no frame to capture")        \
-    X(NoWindowToCapture, "Panel '%s' has lost its window, so no frame to capture")             \
+    X(NoFrameToCapture, "Panel %s has no rendering context, so no frame to capture")        \
+    X(NoWindowToCapture, "Panel %s has lost its window, so no frame to capture")             \
     X(PngWriteFailed, "Cannot write the PNG file '%s': %s")                                  \
     X(TextLibraryMissing, "Text cannot be shown: %s")
 
@@ -52,6 +54,11 @@ enum class TMessageId {
 };
 
 const char* MessageText(TMessageId id);
+
+class TComponent;
+// How a message names a component: 'Name' when it has one; otherwise its
+// class and where it is, "(an unnamed TOpenGlPanel of 'Form1')".
+std::string ComponentReference(const TComponent& component);
 
 template <class... Args>
 std::string LayerMessage(TMessageId id, const Args&... args)

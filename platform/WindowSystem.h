@@ -20,8 +20,8 @@
 //   more: it is the one to read first when writing a new backend.
 #pragma once
 
-// The errors a backend raises (EWindowSystemError) and the texts it words them with.
-#include "Messages.h"
+// The errors a backend raises (EWindowSystemError).
+#include "SysUtils.h"
 
 #include <cstdint>
 #include <functional>

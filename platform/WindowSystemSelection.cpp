@@ -3,6 +3,7 @@
 // for running without a display). A missing display is never a reason to
 // pick another backend: the program says which display it could not open.
 #include "WindowSystemBackends.h"
+#include "Messages.h"
 
 #include <cstdlib>
 #include <string>

@@ -131,6 +131,40 @@ TEST(WindowHandle, ControlWithNeitherParentNorParentWindowNamesItself)
     EXPECT_FALSE(orphan.HandleAllocated());
 }
 
+TEST(WindowHandle, UnnamedControlIsNamedByItsClassAndOwner)
+{
+    TComponent owner(nullptr);
+    owner.SetName("Holder");
+    TPanel* orphan = new TPanel(&owner);
+    try {
+        orphan->Handle();
+        FAIL() << "a window handle was made for a control without a parent window";
+    } catch (const EInvalidOperation& error) {
+        EXPECT_STREQ(error.what(), "Control (an unnamed TPanel of 'Holder') has no parent window");
+    }
+}
+
+TEST(ComponentReference, SaysTheNameOrTheClassAndWhereItIs)
+{
+    TComponent named(nullptr);
+    named.SetName("Form1");
+    TComponent unnamedOwner(nullptr);
+    TPanel* ownedByNamed = new TPanel(&named);
+    TPanel* ownedByUnnamed = new TPanel(&unnamedOwner);
+    TPanel alone(nullptr);
+    TPanel* namedChild = new TPanel(&named);
+    namedChild->SetName("Panel1");
+    const std::pair<const TComponent*, std::string> cases[] = {
+        { &named, "'Form1'" },
+        { namedChild, "'Panel1'" },
+        { ownedByNamed, "(an unnamed TPanel of 'Form1')" },
+        { ownedByUnnamed, "(an unnamed TPanel of (an unnamed TComponent))" },
+        { &alone, "(an unnamed TPanel)" },
+    };
+    for (const auto& [component, expected] : cases)
+        EXPECT_EQ(ComponentReference(*component), expected);
+}
+
 namespace {
 class TReceiver : public TObject {
 public:

@@ -388,7 +388,7 @@ TEST_F(GlPanelOptionsTest, DebugContextMessagesReachTheEventOrStandardError)
     panel->OnGlDebugMessage = nullptr;
     std::string written = StandardErrorOf([] { glEnable(0x1234); });
     DrainGlErrors();
-    EXPECT_EQ(written.rfind(panel->Name() + ": GL error (high severity, message ", 0), 0u) << written;
+    EXPECT_EQ(written.rfind("'" + panel->Name() + "': GL error (high severity, message ", 0), 0u) << written;
     EXPECT_NE(written.find("GL_INVALID_ENUM"), std::string::npos) << written;
     EXPECT_EQ(probe.Messages.size(), 1u);
 }

@@ -3,6 +3,7 @@
 #include "X11WindowSystem.h"
 
 #include "WindowSystemBackends.h"
+#include "Messages.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,7 @@
 // Window records: creating, placing, showing, replacing and destroying the
 // X windows behind HWND.
 #include "X11WindowSystem.h"
+#include "Messages.h"
 
 #include <X11/Xatom.h>
 
