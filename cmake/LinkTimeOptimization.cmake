@@ -1,9 +1,10 @@
 # Release builds of the project's own programs are optimised across files:
 # a frame runs from the application loop through the panel into the
 # backend, a call or two each, every frame. The objects keep machine code
-# beside the optimiser's (fat objects), so an archive linked without
-# link-time optimisation, or by another compiler, links as before; the
-# tests link that way, so the suite builds no slower.
+# beside the optimiser's (fat objects), so the tests link them without
+# link-time optimisation and the suite builds no slower; the installed
+# archives keep the machine code alone (cmake/Package.cmake), so a host's
+# link does not optimise them again.
 option(GLPANEL_LTO "Link-time optimisation of the Release programs (GCC)" ${PROJECT_IS_TOP_LEVEL})
 
 set(GLPANEL_LTO_ACTIVE OFF)
