@@ -30,15 +30,23 @@ if(NOT installed STREQUAL expected)
 endif()
 
 set(flags -std=c++20 -Wall -Wextra -Wsign-conversion -Werror -I${prefix}/include)
+# Runs the compiler over SOURCE with the MODE option, ending the check with
+# PROBLEM and the compiler's words when it fails; RESULT gets its output.
+function(run_compiler source mode problem result)
+  file(WRITE ${WORK_DIR}/check.cpp "${source}")
+  execute_process(COMMAND ${CXX} ${flags} ${mode} ${WORK_DIR}/check.cpp
+    OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "${problem}:\n${errors}")
+  endif()
+  set(${result} "${output}" PARENT_SCOPE)
+endfunction()
+
 set(all "")
 set(system "")
 foreach(header IN LISTS installed)
-  file(WRITE ${WORK_DIR}/one.cpp "#include <${header}>\n")
-  execute_process(COMMAND ${CXX} ${flags} -fsyntax-only ${WORK_DIR}/one.cpp
-    ERROR_VARIABLE errors RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "<${header}> does not compile on its own from the installed tree:\n${errors}")
-  endif()
+  run_compiler("#include <${header}>\n" -fsyntax-only
+    "<${header}> does not compile on its own from the installed tree" unused)
   string(APPEND all "#include <${header}>\n")
   # What the header includes from elsewhere, for the macros those define.
   file(STRINGS ${prefix}/include/${header} lines REGEX "^#include <")
@@ -50,12 +58,7 @@ foreach(header IN LISTS installed)
 endforeach()
 
 function(defined_macros source result)
-  file(WRITE ${WORK_DIR}/macros.cpp "${source}")
-  execute_process(COMMAND ${CXX} ${flags} -dM -E ${WORK_DIR}/macros.cpp
-    OUTPUT_VARIABLE text RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "preprocessing for the macro list failed")
-  endif()
+  run_compiler("${source}" "-dM;-E" "preprocessing for the macro list failed" text)
   string(REGEX MATCHALL "#define [A-Za-z_0-9]+" definitions "${text}")
   list(TRANSFORM definitions REPLACE "#define " "")
   set(${result} ${definitions} PARENT_SCOPE)
