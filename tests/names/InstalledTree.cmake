@@ -3,9 +3,10 @@
 # on its own from the installed tree (so none needs a header left out), even
 # with -Wsign-conversion, and together they define no macro but those a host
 # asks for: the Win32 names of the WGL-shaped calls (PFD_, WGL_, ERROR_) and
-# the class-information macros of a published form.
+# the class-information macros of a published form, and EXTRA_MACROS.
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -DCXX=... -DPUBLIC_HEADERS=a.h;b.h
-#         -P InstalledTree.cmake
+#         [-DEXTRA_MACROS=NAME;...] -P InstalledTree.cmake
+cmake_minimum_required(VERSION 3.22...3.25)
 set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${WORK_DIR})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
@@ -68,7 +69,8 @@ defined_macros("${system}" theirs)
 list(REMOVE_ITEM ours ${theirs})
 set(stray "")
 foreach(name IN LISTS ours)
-  if(NOT name MATCHES "^(PFD|WGL|ERROR)_" AND NOT name MATCHES "^(DECLARE|DEFINE)_CLASS_INFO$")
+  if(NOT name MATCHES "^(PFD|WGL|ERROR)_" AND NOT name MATCHES "^(DECLARE|DEFINE)_CLASS_INFO$"
+      AND NOT name IN_LIST EXTRA_MACROS)
     list(APPEND stray ${name})
   endif()
 endforeach()
