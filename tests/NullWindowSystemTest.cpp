@@ -168,6 +168,7 @@ TEST_F(NullBackend, PostedEventsReachTheirControlsInOrder)
 {
     TJournalForm form(nullptr);
     form.Show();
+    Application->ProcessMessages(); // the paints of its showing
     Journal.clear();
     Null->PostPaint(form.Panel->Handle());
     Null->PostKeyDown(form.Handle(), 'A', static_cast<TShiftState>(TShiftFlag::Shift));
@@ -188,6 +189,7 @@ TEST_F(NullBackend, CaptureTakesThePointerInputAimedElsewhereUntilReleased)
 {
     TJournalForm form(nullptr);
     form.Show();
+    Application->ProcessMessages(); // the paints of its showing
     Journal.clear();
     HWND panel = form.Panel->Handle();
     Null->PostMouseDown(panel, TMouseButton::mbLeft, static_cast<TShiftState>(TShiftFlag::Left), 10, 10);
@@ -210,16 +212,24 @@ TEST_F(NullBackend, CaptureTakesThePointerInputAimedElsewhereUntilReleased)
     EXPECT_EQ(WindowSystem().GetCapture(), nullptr) << "a capture goes with its window";
 }
 
-TEST_F(NullBackend, InvalidatingAShownWindowAsksForAPaintAndDrawsNothing)
+TEST_F(NullBackend, InvalidatingAShownWindowQueuesOnePaintAndDrawsNothing)
 {
     TJournalForm form(nullptr);
     form.Panel->Invalidate();
     form.Handle();
     EXPECT_EQ(Null->Record(form.Panel->Handle())->PaintsAsked, 0) << "a hidden window has nothing to paint";
+    EXPECT_FALSE(WindowSystem().EventsPending());
     form.Show();
+    Journal.clear();
+    Application->ProcessMessages();
+    EXPECT_EQ(Journal, std::vector<std::string> { "paint Panel" }) << "a window that appears is painted";
+    Journal.clear();
     form.Panel->Invalidate();
-    EXPECT_EQ(Null->Record(form.Panel->Handle())->PaintsAsked, 1);
-    EXPECT_FALSE(WindowSystem().EventsPending()) << "the paint itself is the test's to post";
+    form.Panel->Invalidate();
+    EXPECT_EQ(Null->Record(form.Panel->Handle())->PaintsAsked, 2);
+    EXPECT_TRUE(Journal.empty()) << "the paint comes from the queue";
+    Application->ProcessMessages();
+    EXPECT_EQ(Journal, std::vector<std::string> { "paint Panel" }) << "invalidates waiting together are one paint";
 }
 
 TEST_F(NullBackend, EventsForADestroyedWindowAreDropped)

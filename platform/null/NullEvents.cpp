@@ -2,6 +2,7 @@
 // sinks in order; waits that end on a wake or their time limit.
 #include "NullWindowSystem.h"
 
+#include <algorithm>
 #include <chrono>
 
 void TNullWindowSystem::Post(const TEvent& event) { FQueue.push_back(event); }
@@ -19,6 +20,14 @@ void TNullWindowSystem::PostConfigured(HWND window, int left, int top, int width
 }
 
 void TNullWindowSystem::PostCloseRequest(HWND window) { Post(TEvent { TEventKind::CloseRequested, window }); }
+
+void TNullWindowSystem::PostDestroyedElsewhere(HWND window) { Post(TEvent { TEventKind::DestroyedElsewhere, window }); }
+
+bool TNullWindowSystem::PaintQueued(HWND window) const
+{
+    return std::any_of(FQueue.begin(), FQueue.end(),
+        [window](const TEvent& event) { return event.Kind == TEventKind::Paint && event.Window == window; });
+}
 
 void TNullWindowSystem::PostKeyDown(HWND window, TVirtualKey key, TShiftState shift)
 {
@@ -102,6 +111,10 @@ void TNullWindowSystem::DispatchNextEvent()
     TEvent event = FQueue.front();
     FQueue.pop_front();
     TNullWindow* window = Find(event.Window);
+    if (window && event.Kind == TEventKind::DestroyedElsewhere) {
+        DispatchDestroyedElsewhere(event.Window);
+        return;
+    }
     if (!window || !window->Sink)
         return;
     // Off the queue and the record up to date before the sink hears of it:
@@ -120,11 +133,11 @@ void TNullWindowSystem::DispatchNextEvent()
         if (window->TopLevel())
             window->Sink->WindowCloseRequested();
         break;
-    case TEventKind::KeyDown:
-        window->Sink->WindowKeyDown(event.Key, event.Shift);
+    case TEventKind::DestroyedElsewhere:
         break;
+    case TEventKind::KeyDown:
     case TEventKind::KeyUp:
-        window->Sink->WindowKeyUp(event.Key, event.Shift);
+        DispatchKey(event);
         break;
     case TEventKind::MouseDown:
     case TEventKind::MouseUp:
@@ -133,6 +146,40 @@ void TNullWindowSystem::DispatchNextEvent()
         DispatchPointer(event);
         break;
     }
+}
+
+void TNullWindowSystem::DispatchKey(const TEvent& event)
+{
+    // The top-level window hears the keys of all its windows and hands them
+    // to its active control.
+    TNullWindow* top = Find(event.Window);
+    while (top && !top->TopLevel())
+        top = Find(top->Parent);
+    if (!top || !top->Sink)
+        return;
+    if (event.Kind == TEventKind::KeyDown)
+        top->Sink->WindowKeyDown(event.Key, event.Shift);
+    else
+        top->Sink->WindowKeyUp(event.Key, event.Shift);
+}
+
+void TNullWindowSystem::DispatchDestroyedElsewhere(HWND window)
+{
+    // Every record is gone before any sink runs, so none can reach a stale
+    // one; children hear of it first, as from their own notices.
+    std::vector<IWindowEventSink*> sinks;
+    CollectSinks(window, sinks);
+    DestroyWindow(window);
+    for (IWindowEventSink* sink : sinks)
+        sink->WindowDestroyed();
+}
+
+void TNullWindowSystem::CollectSinks(HWND window, std::vector<IWindowEventSink*>& sinks)
+{
+    for (HWND child : ChildrenOf(window))
+        CollectSinks(child, sinks);
+    if (IWindowEventSink* sink = Find(window)->Sink)
+        sinks.push_back(sink);
 }
 
 bool TNullWindowSystem::WaitForEvents(int timeoutMs)

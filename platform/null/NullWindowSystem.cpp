@@ -116,15 +116,24 @@ void TNullWindowSystem::DestroyWindow(HWND window)
 {
     if (!Find(window))
         return;
-    std::vector<HWND> children;
-    for (const auto& [handle, record] : FWindows)
-        if (record->Parent == window)
-            children.push_back(handle);
-    for (HWND child : children)
+    for (HWND child : ChildrenOf(window))
         DestroyWindow(child);
     if (FCapture == window)
         FCapture = nullptr;
     FWindows.erase(window);
+}
+
+std::vector<HWND> TNullWindowSystem::ChildrenOf(HWND window) const
+{
+    std::vector<std::pair<std::uint64_t, HWND>> found;
+    for (const auto& [handle, record] : FWindows)
+        if (record->Parent == window)
+            found.emplace_back(record->Serial, handle);
+    std::sort(found.begin(), found.end());
+    std::vector<HWND> children;
+    for (const auto& entry : found)
+        children.push_back(entry.second);
+    return children;
 }
 
 void TNullWindowSystem::SetWindowBounds(HWND window, int left, int top, int width, int height)
@@ -139,8 +148,34 @@ void TNullWindowSystem::SetWindowBounds(HWND window, int left, int top, int widt
 
 void TNullWindowSystem::ShowWindow(HWND window, bool visible)
 {
-    if (TNullWindow* record = Find(window))
-        record->Visible = visible;
+    TNullWindow* record = Find(window);
+    if (!record)
+        return;
+    record->Visible = visible;
+    // A window that cannot be seen takes no pointer input: the capture goes.
+    if (!visible && FCapture && Within(FCapture, window))
+        FCapture = nullptr;
+    // What appears is painted, as a window system exposes it.
+    if (visible)
+        PostPaintsOfViewable(window);
+}
+
+void TNullWindowSystem::PostPaintsOfViewable(HWND window)
+{
+    if (!Viewable(window))
+        return;
+    if (!PaintQueued(window))
+        PostPaint(window);
+    for (HWND child : ChildrenOf(window))
+        PostPaintsOfViewable(child);
+}
+
+bool TNullWindowSystem::Within(HWND window, HWND ancestor)
+{
+    for (const TNullWindow* record = Find(window); record; window = record->Parent, record = Find(window))
+        if (window == ancestor)
+            return true;
+    return false;
 }
 
 void TNullWindowSystem::SetWindowTitle(HWND window, const std::string& title)
@@ -157,8 +192,13 @@ void TNullWindowSystem::SetWindowIcon(HWND window, const TIconImage& icon)
 
 void TNullWindowSystem::SetWindowBackground(HWND window, TRgb color)
 {
-    if (TNullWindow* record = Find(window))
-        record->Background = color;
+    TNullWindow* record = Find(window);
+    if (!record)
+        return;
+    record->Background = color;
+    // Cleared to the new colour and painted again, as after InvalidateWindow.
+    if (Viewable(window) && !PaintQueued(window))
+        PostPaint(window);
 }
 
 void TNullWindowSystem::SetWindowCursor(HWND window, TCursor cursor)
@@ -175,11 +215,17 @@ TRect TNullWindowSystem::WindowClientRect(HWND window)
 
 void TNullWindowSystem::InvalidateWindow(HWND window)
 {
-    if (TNullWindow* record = Find(window); record && record->Visible)
-        ++record->PaintsAsked;
+    TNullWindow* record = Find(window);
+    if (!record || !Viewable(window))
+        return;
+    ++record->PaintsAsked;
+    if (!PaintQueued(window))
+        PostPaint(window);
 }
 
-bool TNullWindowSystem::WindowViewable(HWND window)
+bool TNullWindowSystem::WindowViewable(HWND window) { return Viewable(window); }
+
+bool TNullWindowSystem::Viewable(HWND window)
 {
     // No screen to be iconified on: shown all the way up is viewable.
     const TNullWindow* record = Find(window);

@@ -62,7 +62,7 @@ public:
     void SetWindowCursor(HWND window, TCursor cursor) override;
     // No window manager, so no frame: the client area is the whole window.
     TRect WindowClientRect(HWND window) override;
-    // Counted in the record; the paint itself is the test's to post.
+    // Counted in the record, and a paint queued unless one is already.
     void InvalidateWindow(HWND window) override;
     bool WindowViewable(HWND window) override;
     void SetCapture(HWND window) override;
@@ -95,6 +95,11 @@ public:
     // A window manager's move or resize of a top-level window (outer geometry).
     void PostConfigured(HWND window, int left, int top, int width, int height);
     void PostCloseRequest(HWND window);
+    // Another program's (or the system's) destruction of a window: when it
+    // is dispatched the window and its children are gone, and their sinks
+    // hear WindowDestroyed, children first.
+    void PostDestroyedElsewhere(HWND window);
+    // Keys aimed at a window with the focus; its top-level window hears them.
     void PostKeyDown(HWND window, TVirtualKey key, TShiftState shift = 0);
     void PostKeyUp(HWND window, TVirtualKey key, TShiftState shift = 0);
     // Pointer input over a window, (x, y) in its client coordinates; while
@@ -107,7 +112,7 @@ public:
     const std::vector<TNullMessage>& MessagesShown() const { return FMessages; }
 
 private:
-    enum class TEventKind { Paint, Configured, CloseRequested, KeyDown, KeyUp, MouseDown, MouseUp, MouseMove, MouseWheel };
+    enum class TEventKind { Paint, Configured, CloseRequested, DestroyedElsewhere, KeyDown, KeyUp, MouseDown, MouseUp, MouseMove, MouseWheel };
     struct TEvent {
         TEventKind Kind;
         HWND Window;
@@ -125,6 +130,16 @@ private:
     void Post(const TEvent& event);
     void PostPointer(TEventKind kind, HWND window, TShiftState shift, int x, int y);
     void DispatchPointer(const TEvent& event);
+    void DispatchKey(const TEvent& event);
+    void DispatchDestroyedElsewhere(HWND window);
+    void CollectSinks(HWND window, std::vector<IWindowEventSink*>& sinks);
+    std::vector<HWND> ChildrenOf(HWND window) const;
+    bool Viewable(HWND window);
+    // Whether the window is the ancestor's or one of its descendants.
+    bool Within(HWND window, HWND ancestor);
+    // Queues a paint for every window of the subtree that can now be seen.
+    void PostPaintsOfViewable(HWND window);
+    bool PaintQueued(HWND window) const;
     // Where a window's client area starts on the screen.
     TPoint ScreenOrigin(HWND window);
 

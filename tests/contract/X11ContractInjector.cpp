@@ -1,0 +1,114 @@
+// The contract's input on X11, made on the suite's own server from a second
+// connection: keys and the pointer through XTest, as a user's devices make
+// them; a destruction as another client would do it; iconifying as a window
+// manager does.
+#include "ContractInjector.h"
+
+#include "XInspect.h"
+#include "XvfbServer.h"
+
+#include <X11/Xatom.h>
+#include <X11/keysym.h>
+
+namespace {
+// The keysym the key of a virtual-key code makes, for the keys the cases press.
+unsigned long KeysymOf(TVirtualKey key)
+{
+    if (key >= 'A' && key <= 'Z')
+        return XK_a + (key - 'A');
+    if (key >= '0' && key <= '9')
+        return XK_0 + (key - '0');
+    if (key >= VK_F1 && key <= VK_F1 + 11)
+        return XK_F1 + (key - VK_F1);
+    switch (key) {
+    case VK_RETURN:
+        return XK_Return;
+    case VK_ESCAPE:
+        return XK_Escape;
+    case VK_SPACE:
+        return XK_space;
+    default:
+        return XK_VoidSymbol;
+    }
+}
+
+class TX11ContractInjector final : public IContractInjector {
+public:
+    std::string Backend() const override { return "x11"; }
+    void Flush() override
+    {
+        SyncWidgetLayer();
+        XSync(InspectionDisplay(), False);
+    }
+
+    void FocusOn(HWND window) override
+    {
+        Window xwindow = XWindowOf(window);
+        SyncWidgetLayer();
+        XSetInputFocus(InspectionDisplay(), xwindow, RevertToPointerRoot, CurrentTime);
+        XSync(InspectionDisplay(), False);
+    }
+    void Key(HWND focus, TVirtualKey key, bool down) override
+    {
+        FocusOn(focus);
+        FakeKey(KeysymOf(key), down);
+    }
+    void MovePointer(HWND window, int x, int y) override
+    {
+        Window xwindow = XWindowOf(window);
+        SyncWidgetLayer();
+        FakeMotionInto(xwindow, x, y);
+    }
+    void LeftButton(bool down) override { FakeButton(Button1, down); }
+
+    void DestroyFromOutside(HWND window) override
+    {
+        Window xwindow = XWindowOf(window);
+        SyncWidgetLayer();
+        XDestroyWindow(InspectionDisplay(), xwindow);
+        XSync(InspectionDisplay(), False);
+    }
+    bool Iconify(HWND topLevel) override
+    {
+        Window xwindow = XWindowOf(topLevel);
+        SyncWidgetLayer();
+        SetIconicAsAWindowManagerWould(xwindow, true);
+        return true;
+    }
+
+    std::optional<TRgb> PixelAt(HWND window, int x, int y) override
+    {
+        TWindowPixels pixels = ReadWindowPixels(XWindowOf(window), TRect { x, y, x + 1, y + 1 });
+        // Unreadable (unmapped, say) is no colour at all, and matches none.
+        return pixels.Rgb.empty() ? std::optional<TRgb>(0xFF000000u) : pixels.At(0, 0);
+    }
+    bool SwappedFramesOnScreen() const override { return true; }
+    std::optional<bool> PointerDrawnAt(HWND window, int x, int y, bool move, const std::function<void()>& pump) override
+    {
+        if (move)
+            MovePointer(window, x, y);
+        pump();
+        return PointerVisible();
+    }
+
+    // The suite's server starts without resources: no Xft.dpi, 96.
+    int DesktopPixelsPerInch() override { return FDesktopDpi; }
+    bool SetDesktopPixelsPerInch(int dpi) override
+    {
+        Display* display = InspectionDisplay();
+        std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+        XChangeProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+            reinterpret_cast<const unsigned char*>(resources.data()), static_cast<int>(resources.size()));
+        XSync(display, False);
+        FDesktopDpi = dpi;
+        return true;
+    }
+
+private:
+    int FDesktopDpi = 96;
+};
+}
+
+std::unique_ptr<IContractInjector> NewContractInjector() { return std::make_unique<TX11ContractInjector>(); }
+
+::testing::Environment* NewContractScreen() { return new TXvfbEnvironment(); }
