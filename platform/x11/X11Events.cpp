@@ -59,6 +59,7 @@ void TX11WindowSystem::DispatchNextEvent()
         break;
     case UnmapNotify:
         window->ServerMapped = false;
+        ReleaseCaptureWithin(*window);
         break;
     case ReparentNotify:
         if (window->TopLevel)
@@ -153,10 +154,14 @@ void TX11WindowSystem::DispatchKey(TBackendWindow& window, XKeyEvent& event)
     if (key == 0)
         return;
     TShiftState shift = X11ShiftStateOf(event.state);
+    // The top-level window hears the keys of all its windows.
+    IWindowEventSink* sink = TopLevelOf(&window)->Sink;
+    if (!sink)
+        return;
     if (event.type == KeyPress)
-        window.Sink->WindowKeyDown(key, shift);
+        sink->WindowKeyDown(key, shift);
     else
-        window.Sink->WindowKeyUp(key, shift);
+        sink->WindowKeyUp(key, shift);
 }
 
 bool TX11WindowSystem::WaitForEvents(int timeoutMs)

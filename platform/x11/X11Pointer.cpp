@@ -77,3 +77,12 @@ void TX11WindowSystem::ReleaseCapture()
     FCapture = nullptr;
     XUngrabPointer(FDisplay, CurrentTime);
 }
+
+void TX11WindowSystem::ReleaseCaptureWithin(const TBackendWindow& window)
+{
+    for (const TBackendWindow* w = FCapture; w; w = w->Parent)
+        if (w == &window) {
+            ReleaseCapture();
+            return;
+        }
+}

@@ -113,6 +113,8 @@ private:
     TWaitingWindows::const_iterator WaitingPlaceOf(const TBackendWindow* window) const;
     TBackendWindow* MainTopLevelWindow() const;
 
+    // Lets the capture go when it is the window's or one of its children's.
+    void ReleaseCaptureWithin(const TBackendWindow& window);
     void DispatchExpose(TBackendWindow& window, XEvent& event);
     void DispatchConfigure(TBackendWindow& window, const XConfigureEvent& event);
     void DispatchDestroyed(TBackendWindow* window);

@@ -19,10 +19,12 @@ TWindowDestroyHook DestroyHook = nullptr;
 // mouse messages over it; a press also grabs the pointer for the window
 // until the buttons are up.
 constexpr long PointerEventMask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-constexpr long ChildEventMask = ExposureMask | StructureNotifyMask | PointerEventMask;
-// Key events of children propagate here, so children do not ask for them.
-constexpr long TopLevelEventMask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask
-    | FocusChangeMask | PropertyChangeMask | PointerEventMask;
+// A key event stops at the focus window, which another client may have put
+// on a child: children ask for keys too, and hand them to their top level.
+// Focus changes are not asked for: the boundary reports none.
+constexpr long KeyEventMask = KeyPressMask | KeyReleaseMask;
+constexpr long ChildEventMask = ExposureMask | StructureNotifyMask | KeyEventMask | PointerEventMask;
+constexpr long TopLevelEventMask = ExposureMask | StructureNotifyMask | KeyEventMask | PropertyChangeMask | PointerEventMask;
 
 int ClientWidth(const TBackendWindow& w) { return std::max(1, w.Width - w.FrameLeft - w.FrameRight); }
 int ClientHeight(const TBackendWindow& w) { return std::max(1, w.Height - w.FrameTop - w.FrameBottom); }
@@ -276,6 +278,9 @@ void TX11WindowSystem::ShowWindow(HWND window, bool visible)
     if (visible && window->TopLevel && !MakeWaitingWindows(*window, true))
         throw EWindowSystemError(LayerMessage(TMessageId::WindowsRefused, window->Title));
     window->Mapped = visible;
+    // The server ends a grab whose window can no longer be seen.
+    if (!visible)
+        ReleaseCaptureWithin(*window);
     if (!window->XWindow)
         return;
     if (visible)
