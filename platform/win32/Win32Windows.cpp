@@ -93,7 +93,15 @@ void TWin32WindowSystem::ShowWindow(HWND window, bool visible)
     TWin32Window* record = RecordOf(window);
     if (!record)
         return;
+    // A first showing sends WM_SIZE and WM_MOVE from inside the call; the
+    // caller knows the geometry, and a sink hears only from the queue.
+    TPlacing placing(record);
     if (!visible) {
+        // A window that cannot be seen takes no pointer input: its capture
+        // ends, as X ends the grab of a window unmapped.
+        HWND captured = ::GetCapture();
+        if (captured && (captured == window || IsChild(window, captured)))
+            ::ReleaseCapture();
         ::ShowWindow(window, SW_HIDE);
         return;
     }

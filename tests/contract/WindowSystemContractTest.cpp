@@ -321,7 +321,8 @@ TEST_F(WindowSystemContract, ShownWindowsArePaintedAndHiddenOnesAreNot)
     PumpFor(150ms);
     EXPECT_TRUE(Journal.empty()) << "nothing of a hidden top-level window is painted";
     Ws->ShowWindow(layout.Top->Handle, true);
-    EXPECT_TRUE(Journal.empty()) << "paints come from the queue, never from inside a call";
+    EXPECT_TRUE(Journal.empty()) << "paints come from the queue, never from inside a call: "
+                                 << ::testing::PrintToString(Journal);
     EXPECT_TRUE(PumpUntil([&] { return layout.Top->Paints() > 0 && layout.A->Paints() > 0 && layout.C->Paints() > 0; }))
         << "the windows that appeared were not painted";
     PumpFor(100ms);
