@@ -16,6 +16,11 @@
 // - Failure is a return value, never the end of the process:
 //   CreateBackendWindow gives nullptr when the system refuses, and errors the
 //   system reports later are trapped.
+// - No keyboard focus crosses the boundary: a backend reports no focus
+//   changes and asks its system for none, so a sleeping loop never wakes
+//   for one. Keys go to a top-level window (see WindowKeyDown).
+// - tests/contract holds one suite of these rules that every backend passes,
+//   each through an input injector of its own: a new backend starts there.
 // - The null backend (platform/null) keeps exactly these promises and no
 //   more: it is the one to read first when writing a new backend.
 #pragma once
@@ -191,21 +196,32 @@ constexpr int WheelDelta = 120;
 class IWindowEventSink {
 public:
     virtual ~IWindowEventSink() = default;
-    // The window (or part of it) must be drawn again. Exposures are coalesced.
+    // The window (or part of it) must be drawn again: heard for every window
+    // that appears (shown, in windows all shown), after InvalidateWindow and
+    // SetWindowBackground, and whenever the system exposes it. Requests
+    // waiting together are one paint.
     virtual void WindowPaint() = 0;
-    // The window manager moved or resized a top-level window (outer geometry).
+    // The window manager moved or resized a top-level window (outer
+    // geometry). Never heard of a child, nor from inside ShowWindow or
+    // SetWindowBounds, whose caller knows the geometry already.
     virtual void WindowConfigured(int left, int top, int width, int height) = 0;
     // The user asked to close a top-level window.
     virtual void WindowCloseRequested() = 0;
     // Someone else (another program, the window system) destroyed the
     // window: the handle is gone for good and must not be used again. Its
-    // child windows went with it, and their sinks heard of it first.
+    // child windows went with it, and their sinks heard of it first. Our
+    // own DestroyWindow is never reported.
     virtual void WindowDestroyed() = 0;
+    // Keys are heard by the top-level window alone, whichever of its windows
+    // has the system's focus (another program may put it on a child): the
+    // portable layer hands them to its active control. A key without a
+    // code of its own is not reported.
     virtual void WindowKeyDown(TVirtualKey key, TShiftState shift) = 0;
     virtual void WindowKeyUp(TVirtualKey key, TShiftState shift) = 0;
-    // Pointer input, as Win32's mouse messages carry it: (x, y) in the
-    // window's client coordinates, outside it while the window has the
-    // capture; the shift state holds the buttons down after the event (a
+    // Pointer input, as Win32's mouse messages carry it, heard by the window
+    // under the pointer (the innermost), or by the capture wherever the
+    // pointer is: (x, y) in the window's client coordinates, outside it
+    // while the window has the capture; the shift state holds the buttons down after the event (a
     // press includes its button, a release no longer does). The wheel's
     // delta is in WheelDelta units a notch, positive turned away from the
     // user, and its position is in client coordinates too (Win32 gives
@@ -240,7 +256,8 @@ public:
     // The display connected to, for messages.
     virtual std::string DisplayName() const = 0;
     // The screen's logical resolution: the desktop's figure where set (held to
-    // 48..480, what desktops offer), else 96.
+    // 48..480, what desktops offer), else 96. Read when the connection is
+    // made; a change of the desktop's shows in the next connection.
     virtual int ScreenPixelsPerInch() const = 0;
     // The running program's name (without its folder), for titles and the
     // window system's class hints.
@@ -251,33 +268,50 @@ public:
     // windows), and for top-level windows it is the outer size, frame
     // included where there is one. Returns nullptr when the system refuses.
     virtual HWND CreateBackendWindow(const TWindowParams& params, IWindowEventSink* sink) = 0;
-    // Destroys the window and its children, whose handles die with it.
+    // Destroys the window and its children, whose handles die with it: no
+    // sink hears of any of them again (not even WindowDestroyed), and a
+    // capture among them ends.
     virtual void DestroyWindow(HWND window) = 0;
     // Sizes below 1 become 1. A sink may hear WindowConfigured afterwards,
     // for this change too.
     virtual void SetWindowBounds(HWND window, int left, int top, int width, int height) = 0;
-    // A top-level window shown comes to the front. Paints follow when the
-    // window system finds the window needs them.
+    // A top-level window shown comes to the front. Every window that
+    // appears with it is painted, from the queue. Hiding a window ends a
+    // capture it or a window in it has.
     virtual void ShowWindow(HWND window, bool visible) = 0;
     virtual void SetWindowTitle(HWND window, const std::string& title) = 0;
     virtual void SetWindowIcon(HWND window, const TIconImage& icon) = 0;
+    // The colour the system clears the window to: a shown window is cleared
+    // and painted again, as after InvalidateWindow; a hidden one shows it
+    // when it appears.
     virtual void SetWindowBackground(HWND window, TRgb color) = 0;
+    // The pointer's shape over the window, where no child of it is under
+    // the pointer; crDefault is its parent's. A change shows at once under a
+    // pointer resting over the window, without a move.
     virtual void SetWindowCursor(HWND window, TCursor cursor) = 0;
     // The client area of a window, (0, 0) to its inner size: a top-level
     // window's outer size less the window manager's frame, where there is one.
     virtual TRect WindowClientRect(HWND window) = 0;
-    // Asks for a WindowPaint of the whole window, later, from the queue;
-    // a hidden window has nothing to paint.
+    // Asks for a WindowPaint of the whole window, later, from the queue
+    // (never from inside the call); several waiting are one paint. A window
+    // that is not viewable has nothing to paint.
     virtual void InvalidateWindow(HWND window) = 0;
     // Pointer capture (Win32's SetCapture, ReleaseCapture, GetCapture): the
     // window gets all pointer input, wherever the pointer is, until the
-    // capture is released or the window goes. At most one window has it.
+    // capture is released, the window goes, or it (or a window it sits in)
+    // is hidden or unmapped by the system: a window that cannot be seen
+    // takes no pointer input, and X ends such a grab itself. A button's
+    // release does not end it. At most one window has it.
     virtual void SetCapture(HWND window) = 0;
     virtual void ReleaseCapture() = 0;
     virtual HWND GetCapture() const = 0;
     // Whether the window can be seen at all: it and every window it sits in
     // shown and mapped on the screen, and its top-level window not iconified.
-    // Being covered by other windows does not count. Cheap: no round trip.
+    // Being covered by other windows does not count; for a child, neither
+    // does being clipped by its parent. A window hidden is not viewable from
+    // that call on; one shown is once the system has shown it, which may
+    // need the notices that follow ShowWindow dispatched (X11's MapNotify).
+    // Cheap: no round trip.
     virtual bool WindowViewable(HWND window) = 0;
 
     // Drawing, on a window during its WindowPaint (or at any time), clipped

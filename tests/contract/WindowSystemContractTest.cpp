@@ -56,7 +56,11 @@ public:
     int Paints() const { return static_cast<int>(Heard("paint").size()); }
 
     void WindowPaint() override { Note("paint"); }
-    void WindowConfigured(int, int, int, int) override { Note("configured"); }
+    void WindowConfigured(int left, int top, int width, int height) override
+    {
+        Note("configured " + std::to_string(left) + "," + std::to_string(top) + " " + std::to_string(width) + "x"
+            + std::to_string(height));
+    }
     void WindowCloseRequested() override { Note("close"); }
     void WindowDestroyed() override
     {
@@ -268,6 +272,26 @@ TEST_F(WindowSystemContract, ChildWindowsAreMadeHiddenAtTheirSizeAndAtLeastOnePi
     EXPECT_FALSE(Ws->WindowViewable(top->Handle)) << "made hidden";
 }
 
+TEST_F(WindowSystemContract, NewBoundsAreNotReportedFromInsideTheCallNorEverForAChild)
+{
+    TLayout layout = ShowLayout();
+    Ws->SetWindowBounds(layout.Top->Handle, 60, 70, 320, 250);
+    Ws->SetWindowBounds(layout.A->Handle, 25, 35, 90, 70);
+    EXPECT_TRUE(Journal.empty()) << ::testing::PrintToString(Journal);
+    PumpFor(150ms);
+    for (const std::string& report : layout.Top->Heard("configured"))
+        EXPECT_EQ(report, "configured 60,70 320x250") << "a report of the change gives the bounds asked for";
+    for (TNotingSink* child : { layout.A, layout.B, layout.C })
+        EXPECT_TRUE(child->Heard("configured").empty()) << "children's geometry is the program's own";
+    EXPECT_EQ(Ws->WindowClientRect(layout.A->Handle).Width(), 90);
+    EXPECT_EQ(Ws->WindowClientRect(layout.A->Handle).Height(), 70);
+    TRect client = Ws->WindowClientRect(layout.Top->Handle);
+    EXPECT_GT(client.Width(), 260) << "the client area grew with the window";
+    EXPECT_LE(client.Width(), 320);
+    EXPECT_GT(client.Height(), 190);
+    EXPECT_LE(client.Height(), 250);
+}
+
 TEST_F(WindowSystemContract, ChildrenSitInTheirParentsClientAreaInTheirOwnBackground)
 {
     TLayout layout = ShowLayout();
@@ -300,8 +324,8 @@ TEST_F(WindowSystemContract, DestroyingAWindowTakesItsChildrenAndNoSinkHearsOfTh
     Ws->InvalidateWindow(layout.C->Handle);
     Ws->SetCapture(layout.C->Handle);
     Ws->DestroyWindow(layout.A->Handle);
+    // The handles died with the windows: nothing is asked of them again.
     EXPECT_EQ(Ws->GetCapture(), nullptr) << "the capture went with its window's parent";
-    EXPECT_FALSE(Ws->WindowViewable(layout.C->Handle));
     Inject->MovePointer(layout.Top->Handle, 40, 50);
     PumpFor(150ms);
     EXPECT_TRUE(layout.A->Heard("").empty()) << "a destroyed window's sink hears nothing, not even of its destruction";
@@ -599,6 +623,14 @@ const TViewableCase ViewableCases[] = {
     { "the top-level window hidden again", false, true, true, false, false },
     { "everything shown again", true, true, true, true, true },
 };
+
+TEST_F(WindowSystemContract, AChildOutsideItsParentsClientAreaIsStillViewable)
+{
+    TLayout layout = ShowLayout();
+    Ws->SetWindowBounds(layout.C->Handle, 500, 400, 30, 20);
+    PumpFor(50ms);
+    EXPECT_TRUE(Ws->WindowViewable(layout.C->Handle)) << "clipped away by its parent, but shown";
+}
 
 TEST_F(WindowSystemContract, AWindowIsViewableWhenItAndEveryWindowItSitsInAreShown)
 {
