@@ -78,18 +78,8 @@ const TNullWindow* TNullWindowSystem::Record(HWND window) const
     return it == FWindows.end() ? nullptr : it->second.get();
 }
 
-std::vector<HWND> TNullWindowSystem::TopLevelWindows() const
-{
-    std::vector<std::pair<std::uint64_t, HWND>> found;
-    for (const auto& [handle, record] : FWindows)
-        if (record->TopLevel())
-            found.emplace_back(record->Serial, handle);
-    std::sort(found.begin(), found.end());
-    std::vector<HWND> windows;
-    for (const auto& entry : found)
-        windows.push_back(entry.second);
-    return windows;
-}
+// A top-level window's record has no parent.
+std::vector<HWND> TNullWindowSystem::TopLevelWindows() const { return ChildrenOf(nullptr); }
 
 HWND TNullWindowSystem::CreateBackendWindow(const TWindowParams& params, IWindowEventSink* sink)
 {

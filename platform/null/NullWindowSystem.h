@@ -133,6 +133,7 @@ private:
     void DispatchKey(const TEvent& event);
     void DispatchDestroyedElsewhere(HWND window);
     void CollectSinks(HWND window, std::vector<IWindowEventSink*>& sinks);
+    // The window's children, oldest first.
     std::vector<HWND> ChildrenOf(HWND window) const;
     bool Viewable(HWND window);
     // Whether the window is the ancestor's or one of its descendants.

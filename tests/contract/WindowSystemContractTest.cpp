@@ -6,6 +6,7 @@
 // (ContractInjector.h). A case is skipped only where the platform has no
 // such thing (no screen to read, no desktop setting to change).
 #include "ContractInjector.h"
+#include "PixelFormatRequest.h"
 #include "WaitUntil.h"
 
 #include "OpenGL.h"
@@ -707,13 +708,7 @@ TEST_F(WindowSystemContract, AWindowTakesAPixelFormatAndAContextAndItsFrameReads
     if (!dc && Inject->Backend() == "null")
         GTEST_SKIP() << "the null backend has no GL in this build";
     ASSERT_NE(dc, nullptr);
-    PIXELFORMATDESCRIPTOR request {};
-    request.nSize = sizeof request;
-    request.nVersion = 1;
-    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    request.iPixelType = PFD_TYPE_RGBA;
-    request.cColorBits = 32;
-    request.cDepthBits = 24;
+    PIXELFORMATDESCRIPTOR request = PixelFormatRequest(PanelPixelFormatFlags, 32, 24);
     int format = ChoosePixelFormat(dc, &request);
     ASSERT_GT(format, 0) << "no pixel format";
     PIXELFORMATDESCRIPTOR described {};
