@@ -36,6 +36,9 @@ public:
     virtual void MovePointer(HWND window, int x, int y) = 0;
     // The left button pressed or let go where the last MovePointer left the pointer.
     virtual void LeftButton(bool down) = 0;
+    // The wheel turned a notch away from the user (or toward, with away
+    // false) where the last MovePointer left the pointer.
+    virtual void WheelNotch(bool away) = 0;
 
     // Another program, or the system, destroys the window.
     virtual void DestroyFromOutside(HWND window) = 0;

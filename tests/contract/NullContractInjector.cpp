@@ -37,6 +37,11 @@ public:
             Null().PostMouseUp(FPointerWindow, TMouseButton::mbLeft, FHeld, FX, FY);
     }
 
+    void WheelNotch(bool away) override
+    {
+        Null().PostMouseWheel(FPointerWindow, away ? WheelDelta : -WheelDelta, FHeld, FX, FY);
+    }
+
     void DestroyFromOutside(HWND window) override { Null().PostDestroyedElsewhere(window); }
     bool Iconify(HWND) override { return false; }
 

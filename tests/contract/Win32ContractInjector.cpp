@@ -8,11 +8,12 @@
 #include "Win32Inspect.h"
 
 namespace {
-void SendMouse(DWORD flags, POINT screen = {})
+void SendMouse(DWORD flags, POINT screen = {}, int wheel = 0)
 {
     INPUT input {};
     input.type = INPUT_MOUSE;
     input.mi.dwFlags = flags;
+    input.mi.mouseData = static_cast<DWORD>(wheel);
     if (flags & MOUSEEVENTF_ABSOLUTE) {
         input.mi.dx = MulDiv(screen.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
         input.mi.dy = MulDiv(screen.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
@@ -39,6 +40,7 @@ public:
         SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, point);
     }
     void LeftButton(bool down) override { SendMouse(down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP); }
+    void WheelNotch(bool away) override { SendMouse(MOUSEEVENTF_WHEEL, {}, away ? WHEEL_DELTA : -WHEEL_DELTA); }
 
     void DestroyFromOutside(HWND window) override { ::DestroyWindow(window); }
     bool Iconify(HWND topLevel) override

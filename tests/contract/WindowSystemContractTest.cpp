@@ -465,9 +465,15 @@ TEST_F(WindowSystemContract, PointerInputGoesToTheWindowUnderItInItsClientCoordi
     EXPECT_EQ(layout.B->Heard("down"), std::vector<std::string> { "down left " + held + " 10,12" })
         << "a press's shift state holds its button";
     EXPECT_EQ(layout.B->Heard("up"), std::vector<std::string> { "up left 0 10,12" }) << "a release's no longer does";
+    Inject->WheelNotch(true);
+    Inject->WheelNotch(false);
+    ASSERT_TRUE(PumpUntil([&] { return layout.B->Heard("wheel").size() == 2; })) << "the window under the pointer heard no wheel";
+    EXPECT_EQ(layout.B->Heard("wheel"), (std::vector<std::string> { "wheel 120 0 10,12", "wheel -120 0 10,12" }))
+        << "a notch away is positive, at the pointer in client coordinates";
     for (TNotingSink* other : { layout.Top, layout.A, layout.C }) {
         EXPECT_TRUE(other->Heard("down").empty());
         EXPECT_TRUE(other->Heard("up").empty());
+        EXPECT_TRUE(other->Heard("wheel").empty());
     }
 }
 

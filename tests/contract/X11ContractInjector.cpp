@@ -60,6 +60,12 @@ public:
         FakeMotionInto(xwindow, x, y);
     }
     void LeftButton(bool down) override { FakeButton(Button1, down); }
+    // A notch is a press and release of button 4 (away) or 5.
+    void WheelNotch(bool away) override
+    {
+        FakeButton(away ? Button4 : Button5, true);
+        FakeButton(away ? Button4 : Button5, false);
+    }
 
     void DestroyFromOutside(HWND window) override
     {
