@@ -37,6 +37,11 @@ public:
     {
         POINT point { x, y };
         ClientToScreen(window, &point);
+        // A move to where the pointer already is (a run before left it
+        // there) makes no message: a step beside it first.
+        POINT now {};
+        if (GetCursorPos(&now) && now.x == point.x && now.y == point.y)
+            SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, POINT { point.x + 1, point.y });
         SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, point);
     }
     void LeftButton(bool down) override { SendMouse(down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP); }

@@ -57,6 +57,15 @@ public:
     {
         Window xwindow = XWindowOf(window);
         SyncWidgetLayer();
+        // A move to where the pointer already is makes no event: a step beside it first.
+        Display* display = InspectionDisplay();
+        Window root = 0;
+        Window child = 0;
+        int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+        unsigned int mask = 0;
+        if (XQueryPointer(display, xwindow, &root, &child, &rootX, &rootY, &windowX, &windowY, &mask) && windowX == x
+            && windowY == y)
+            FakeMotionInto(xwindow, x + 1, y);
         FakeMotionInto(xwindow, x, y);
     }
     void LeftButton(bool down) override { FakeButton(Button1, down); }
