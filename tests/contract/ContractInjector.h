@@ -40,6 +40,8 @@ public:
     // false) where the last MovePointer left the pointer.
     virtual void WheelNotch(bool away) = 0;
 
+    // The user asks to close a top-level window (its frame's close button).
+    virtual void RequestClose(HWND topLevel) = 0;
     // Another program, or the system, destroys the window.
     virtual void DestroyFromOutside(HWND window) = 0;
     // The user iconifies a shown top-level window; false where the system

@@ -42,6 +42,7 @@ public:
         Null().PostMouseWheel(FPointerWindow, away ? WheelDelta : -WheelDelta, FHeld, FX, FY);
     }
 
+    void RequestClose(HWND topLevel) override { Null().PostCloseRequest(topLevel); }
     void DestroyFromOutside(HWND window) override { Null().PostDestroyedElsewhere(window); }
     bool Iconify(HWND) override { return false; }
 

@@ -47,6 +47,8 @@ public:
     void LeftButton(bool down) override { SendMouse(down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP); }
     void WheelNotch(bool away) override { SendMouse(MOUSEEVENTF_WHEEL, {}, away ? WHEEL_DELTA : -WHEEL_DELTA); }
 
+    // What the frame's close button posts.
+    void RequestClose(HWND topLevel) override { PostMessageW(topLevel, WM_CLOSE, 0, 0); }
     void DestroyFromOutside(HWND window) override { ::DestroyWindow(window); }
     bool Iconify(HWND topLevel) override
     {

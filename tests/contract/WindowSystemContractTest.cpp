@@ -590,6 +590,22 @@ TEST_F(WindowSystemContract, EachWindowShowsItsOwnCursorUnderThePointer)
     EXPECT_TRUE(*Inject->PointerDrawnAt(layout.A->Handle, 60, 40, false, pump));
 }
 
+// ---- Closing
+
+TEST_F(WindowSystemContract, AClosingRequestIsTheTopLevelWindowsToDecideAndDestroysNothing)
+{
+    TLayout layout = ShowLayout();
+    Inject->RequestClose(layout.Top->Handle);
+    ASSERT_TRUE(PumpUntil([&] { return !layout.Top->Heard("close").empty(); })) << "the request was not heard";
+    PumpFor(100ms);
+    EXPECT_EQ(layout.Top->Heard("close").size(), 1u);
+    EXPECT_TRUE(Destructions().empty()) << "closing is the sink's decision";
+    EXPECT_TRUE(Ws->WindowViewable(layout.Top->Handle));
+    EXPECT_TRUE(Ws->WindowViewable(layout.C->Handle));
+    for (TNotingSink* child : { layout.A, layout.B, layout.C })
+        EXPECT_TRUE(child->Heard("close").empty());
+}
+
 // ---- A window destroyed from outside
 
 TEST_F(WindowSystemContract, AWindowDestroyedFromOutsideIsHeardOfChildrenFirst)

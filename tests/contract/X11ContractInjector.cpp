@@ -76,6 +76,13 @@ public:
         FakeButton(away ? Button4 : Button5, false);
     }
 
+    // What a window manager sends for its close button.
+    void RequestClose(HWND topLevel) override
+    {
+        Window xwindow = XWindowOf(topLevel);
+        SyncWidgetLayer();
+        SendCloseRequest(xwindow);
+    }
     void DestroyFromOutside(HWND window) override
     {
         Window xwindow = XWindowOf(window);
