@@ -221,11 +221,12 @@ public:
     // Pointer input, as Win32's mouse messages carry it, heard by the window
     // under the pointer (the innermost), or by the capture wherever the
     // pointer is: (x, y) in the window's client coordinates, outside it
-    // while the window has the capture; the shift state holds the buttons down after the event (a
-    // press includes its button, a release no longer does). The wheel's
-    // delta is in WheelDelta units a notch, positive turned away from the
-    // user, and its position is in client coordinates too (Win32 gives
-    // screen ones). A sink that takes no pointer input need not override these.
+    // while the window has the capture; the shift state holds the buttons
+    // down after the event (a press includes its button, a release no
+    // longer does). The wheel's delta is in WheelDelta units a notch,
+    // positive turned away from the user, and its position is in client
+    // coordinates too (Win32 gives screen ones). A sink that takes no
+    // pointer input need not override these.
     virtual void WindowMouseDown(TMouseButton /*button*/, TShiftState /*shift*/, int /*x*/, int /*y*/) {}
     virtual void WindowMouseUp(TMouseButton /*button*/, TShiftState /*shift*/, int /*x*/, int /*y*/) {}
     virtual void WindowMouseMove(TShiftState /*shift*/, int /*x*/, int /*y*/) {}

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,10 +52,8 @@ public:
     virtual std::optional<TRgb> PixelAt(HWND window, int x, int y) = 0;
     // Whether a GL window's swapped frames can be read back with PixelAt.
     virtual bool SwappedFramesOnScreen() const = 0;
-    // Whether a pointer is drawn once it rests at (x, y) of the window and
-    // pump has run the backend's queue for a moment; nullopt where there is
-    // no screen. With move false the pointer stays where it is.
-    virtual std::optional<bool> PointerDrawnAt(HWND window, int x, int y, bool move, const std::function<void()>& pump) = 0;
+    // Whether a pointer is drawn where it is now; nullopt where there is no screen.
+    virtual std::optional<bool> PointerDrawn() = 0;
 
     // The screen's logical resolution as the desktop's own settings give it.
     virtual int DesktopPixelsPerInch() = 0;

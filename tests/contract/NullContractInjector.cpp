@@ -48,10 +48,7 @@ public:
 
     std::optional<TRgb> PixelAt(HWND, int, int) override { return std::nullopt; }
     bool SwappedFramesOnScreen() const override { return false; }
-    std::optional<bool> PointerDrawnAt(HWND, int, int, bool, const std::function<void()>&) override
-    {
-        return std::nullopt;
-    }
+    std::optional<bool> PointerDrawn() override { return std::nullopt; }
 
     int DesktopPixelsPerInch() override { return 96; }
     bool SetDesktopPixelsPerInch(int) override { return false; }

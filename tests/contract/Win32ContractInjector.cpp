@@ -66,13 +66,8 @@ public:
     // Under Wine a GL child window's swapped frames reach neither the screen
     // nor its window surface (see Screen.h's SwappedFramesReadable).
     bool SwappedFramesOnScreen() const override { return false; }
-    std::optional<bool> PointerDrawnAt(HWND window, int x, int y, bool move, const std::function<void()>& pump) override
-    {
-        if (move)
-            MovePointer(window, x, y);
-        pump();
-        return GetCursor() != nullptr;
-    }
+    // The shape this thread's windows set; none is no pointer drawn.
+    std::optional<bool> PointerDrawn() override { return GetCursor() != nullptr; }
 
     int DesktopPixelsPerInch() override
     {

@@ -178,6 +178,18 @@ protected:
         return layout;
     }
 
+    // Presses and lets go the left button where the pointer is: the sink
+    // hears both at the place given ("x,y"), the press's shift state holding
+    // its button and the release's no longer.
+    void ClickHeardBy(const TNotingSink& sink, const std::string& place)
+    {
+        Inject->LeftButton(true);
+        Inject->LeftButton(false);
+        ASSERT_TRUE(PumpUntil([&] { return !sink.Heard("up").empty(); })) << "no release heard";
+        EXPECT_EQ(sink.Heard("down"), std::vector<std::string> { "down left " + std::to_string(LeftHeld) + " " + place });
+        EXPECT_EQ(sink.Heard("up"), std::vector<std::string> { "up left 0 " + place });
+    }
+
     // Destroys what is left of a layout, for a case that makes several.
     void Discard(TLayout& layout)
     {
@@ -458,13 +470,7 @@ TEST_F(WindowSystemContract, PointerInputGoesToTheWindowUnderItInItsClientCoordi
     Inject->MovePointer(layout.B->Handle, 10, 12);
     ASSERT_TRUE(PumpUntil([&] { return !layout.B->Heard("move").empty(); })) << "the window under the pointer heard no move";
     EXPECT_EQ(layout.B->Heard("move").back(), "move 0 10,12");
-    Inject->LeftButton(true);
-    Inject->LeftButton(false);
-    ASSERT_TRUE(PumpUntil([&] { return !layout.B->Heard("up").empty(); })) << "the window under the pointer heard no release";
-    std::string held = std::to_string(LeftHeld);
-    EXPECT_EQ(layout.B->Heard("down"), std::vector<std::string> { "down left " + held + " 10,12" })
-        << "a press's shift state holds its button";
-    EXPECT_EQ(layout.B->Heard("up"), std::vector<std::string> { "up left 0 10,12" }) << "a release's no longer does";
+    ClickHeardBy(*layout.B, "10,12");
     Inject->WheelNotch(true);
     Inject->WheelNotch(false);
     ASSERT_TRUE(PumpUntil([&] { return layout.B->Heard("wheel").size() == 2; })) << "the window under the pointer heard no wheel";
@@ -486,11 +492,7 @@ TEST_F(WindowSystemContract, TheCaptureTakesPointerInputAimedElsewhereInItsOwnCo
     Inject->MovePointer(layout.Top->Handle, 150, 100);
     ASSERT_TRUE(PumpUntil([&] { return !layout.A->Heard("move").empty(); })) << "the capture heard no move";
     EXPECT_EQ(layout.A->Heard("move").back(), "move 0 130,70");
-    Inject->LeftButton(true);
-    Inject->LeftButton(false);
-    ASSERT_TRUE(PumpUntil([&] { return !layout.A->Heard("up").empty(); })) << "the capture heard no release";
-    EXPECT_EQ(layout.A->Heard("down"), std::vector<std::string> { "down left " + std::to_string(LeftHeld) + " 130,70" });
-    EXPECT_EQ(layout.A->Heard("up"), std::vector<std::string> { "up left 0 130,70" });
+    ClickHeardBy(*layout.A, "130,70");
     EXPECT_EQ(Ws->GetCapture(), layout.A->Handle) << "a release does not end the capture";
     for (TNotingSink* other : { layout.Top, layout.B, layout.C })
         EXPECT_TRUE(other->Heard("").empty()) << "only the capture hears the pointer";
@@ -571,23 +573,29 @@ const TCursorCase CursorCases[] = {
 TEST_F(WindowSystemContract, EachWindowShowsItsOwnCursorUnderThePointer)
 {
     TLayout layout = ShowLayout();
-    auto pump = [&] { PumpFor(150ms); };
-    if (!Inject->PointerDrawnAt(layout.B->Handle, 10, 10, true, pump))
+    if (!Inject->PointerDrawn())
         GTEST_SKIP() << "the " << Inject->Backend() << " backend has no screen to draw a pointer on";
+    // Whether a pointer is drawn once it rests there (moved there, or not) and the queue has run.
+    auto drawnAt = [&](TNotingSink* window, int x, int y, bool move) {
+        if (move)
+            Inject->MovePointer(window->Handle, x, y);
+        PumpFor(150ms);
+        return *Inject->PointerDrawn();
+    };
     for (const TCursorCase& c : CursorCases) {
         SCOPED_TRACE("cursor " + std::to_string(c.Cursor));
         Ws->SetWindowCursor(layout.A->Handle, c.Cursor);
-        EXPECT_EQ(*Inject->PointerDrawnAt(layout.A->Handle, 60, 40, true, pump), c.Drawn) << "over the window";
-        EXPECT_TRUE(*Inject->PointerDrawnAt(layout.B->Handle, 10, 10, true, pump)) << "over its sibling";
-        EXPECT_EQ(*Inject->PointerDrawnAt(layout.A->Handle, 70, 50, true, pump), c.Drawn) << "over it again";
+        EXPECT_EQ(drawnAt(layout.A, 60, 40, true), c.Drawn) << "over the window";
+        EXPECT_TRUE(drawnAt(layout.B, 10, 10, true)) << "over its sibling";
+        EXPECT_EQ(drawnAt(layout.A, 70, 50, true), c.Drawn) << "over it again";
     }
     // A change under a resting pointer shows without a move.
     Ws->SetWindowCursor(layout.A->Handle, crArrow);
-    EXPECT_TRUE(*Inject->PointerDrawnAt(layout.A->Handle, 60, 40, true, pump));
+    EXPECT_TRUE(drawnAt(layout.A, 60, 40, true));
     Ws->SetWindowCursor(layout.A->Handle, crNone);
-    EXPECT_FALSE(*Inject->PointerDrawnAt(layout.A->Handle, 60, 40, false, pump));
+    EXPECT_FALSE(drawnAt(layout.A, 60, 40, false));
     Ws->SetWindowCursor(layout.A->Handle, crDefault);
-    EXPECT_TRUE(*Inject->PointerDrawnAt(layout.A->Handle, 60, 40, false, pump));
+    EXPECT_TRUE(drawnAt(layout.A, 60, 40, false));
 }
 
 // ---- Closing

@@ -105,13 +105,7 @@ public:
         return pixels.Rgb.empty() ? std::optional<TRgb>(0xFF000000u) : pixels.At(0, 0);
     }
     bool SwappedFramesOnScreen() const override { return true; }
-    std::optional<bool> PointerDrawnAt(HWND window, int x, int y, bool move, const std::function<void()>& pump) override
-    {
-        if (move)
-            MovePointer(window, x, y);
-        pump();
-        return PointerVisible();
-    }
+    std::optional<bool> PointerDrawn() override { return PointerVisible(); }
 
     // The suite's server starts without resources: no Xft.dpi, 96.
     int DesktopPixelsPerInch() override { return FDesktopDpi; }
