@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -295,6 +297,73 @@ TEST(ActiveControl, FormLetsGoOfAControlThatLeavesItWhoeverOwnsIt)
     }
 }
 
+namespace {
+// Notes who heard which key, in order: the form's handler and the active control.
+class TKeyRoute : public TObject {
+public:
+    void FormKeyDown(TObject*, std::uint16_t& key, TShiftState)
+    {
+        Heard.push_back("form " + std::to_string(key));
+        if (FormHandler)
+            FormHandler(key);
+    }
+    std::vector<std::string> Heard;
+    std::function<void(std::uint16_t&)> FormHandler;
+};
+
+class TKeyRoutePanel : public TPanel {
+public:
+    TKeyRoutePanel(TComponent* owner, TKeyRoute& route)
+        : TPanel(owner)
+        , Route(route)
+    {
+    }
+    TKeyRoute& Route;
+
+protected:
+    void KeyDown(std::uint16_t& key, TShiftState shift) override
+    {
+        Route.Heard.push_back("control " + std::to_string(key));
+        TPanel::KeyDown(key, shift);
+    }
+};
+}
+
+TEST(ActiveControl, KeyPreviewLetsTheFormSeeAndChangeTheKeyFirst)
+{
+    struct TCase {
+        const char* What;
+        bool KeyPreview;
+        bool WithActiveControl;
+        std::function<void(std::uint16_t&)> FormHandler;
+        std::vector<std::string> Heard;
+    };
+    const TCase cases[] = {
+        { "no preview: the active control alone", false, true, nullptr, { "control 65" } },
+        { "preview: the form, then the control", true, true, nullptr, { "form 65", "control 65" } },
+        { "preview: the form swallows the key", true, true, [](std::uint16_t& key) { key = 0; }, { "form 65" } },
+        { "preview: the form changes the key", true, true, [](std::uint16_t& key) { key = 'B'; },
+            { "form 65", "control 66" } },
+        { "no active control: the form alone", false, false, nullptr, { "form 65" } },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TKeyRoute route;
+        route.FormHandler = c.FormHandler;
+        TKeyedForm form(nullptr);
+        form.OnKeyDown = TKeyEvent(&route, &TKeyRoute::FormKeyDown);
+        form.SetKeyPreview(c.KeyPreview);
+        auto* control = new TKeyRoutePanel(&form, route);
+        control->SetParent(&form);
+        if (c.WithActiveControl)
+            form.SetActiveControl(control);
+
+        form.WindowKeyDown('A', 0);
+
+        EXPECT_EQ(route.Heard, c.Heard);
+    }
+}
+
 TEST(Fonts, CopyOfAControlsFontIsAValueOfItsOwn)
 {
     TPanel parent(nullptr);
@@ -384,6 +453,61 @@ TEST(FormEvents, ResizeHandlerSeesTheAlignedChildrenInTheirNewPlace)
     EXPECT_EQ(handlers.SeenWidth, 500);
 }
 
+TEST(Alignment, HiddenAlignedControlsLeaveTheirRoomToTheOthers)
+{
+    // A 400 by 300 panel with one control of each alignment: top 50 high,
+    // bottom 40, left 30 wide, right 20, and the client control in what is left.
+    const std::pair<const char*, TAlign> aligned[] = { { "top", TAlign::alTop }, { "bottom", TAlign::alBottom },
+        { "left", TAlign::alLeft }, { "right", TAlign::alRight }, { "client", TAlign::alClient } };
+    struct TCase {
+        const char* What;
+        std::vector<const char*> Hidden;
+        std::vector<std::string> Placed; // the shown controls, as left,top width x height
+    };
+    const TCase cases[] = {
+        { "all shown", {},
+            { "top 0,0 400x50", "bottom 0,260 400x40", "left 0,50 30x210", "right 380,50 20x210", "client 30,50 350x210" } },
+        { "top hidden", { "top" }, { "bottom 0,260 400x40", "left 0,0 30x260", "right 380,0 20x260", "client 30,0 350x260" } },
+        { "left and right hidden", { "left", "right" },
+            { "top 0,0 400x50", "bottom 0,260 400x40", "client 0,50 400x210" } },
+        { "client hidden", { "client" },
+            { "top 0,0 400x50", "bottom 0,260 400x40", "left 0,50 30x210", "right 380,50 20x210" } },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TPanel parent(nullptr);
+        parent.SetBounds(0, 0, 400, 300);
+        std::vector<std::pair<std::string, TControl*>> controls;
+        for (const auto& [name, align] : aligned) {
+            auto* control = new TControl(&parent);
+            control->SetBounds(0, 0, 30, 50);
+            if (align == TAlign::alBottom || align == TAlign::alRight)
+                control->SetBounds(0, 0, 20, 40);
+            control->SetParent(&parent);
+            control->SetAlign(align);
+            controls.emplace_back(name, control);
+        }
+        auto placed = [&] {
+            std::vector<std::string> shown;
+            for (const auto& [name, control] : controls)
+                if (control->Visible())
+                    shown.push_back(name + " " + std::to_string(control->Left()) + "," + std::to_string(control->Top())
+                        + " " + std::to_string(control->Width()) + "x" + std::to_string(control->Height()));
+            return shown;
+        };
+        const std::vector<std::string> allShown = placed();
+
+        for (const auto& [name, control] : controls)
+            if (std::find(c.Hidden.begin(), c.Hidden.end(), std::string_view(name)) != c.Hidden.end())
+                control->SetVisible(false);
+        EXPECT_EQ(placed(), c.Placed);
+
+        for (const auto& entry : controls)
+            entry.second->SetVisible(true);
+        EXPECT_EQ(placed(), allShown) << "shown again, each is back in its place";
+    }
+}
+
 namespace {
 // A form whose OnDestroy handler is its own member, as a designer makes it:
 // the handler reads state of the derived class and the form's components.
@@ -415,9 +539,18 @@ public:
 
 // A form whose aligned controls report their resizing to the form itself.
 // Plain controls raise OnResize without a window.
+// Counts the resizes of a form's panels from outside the form, so that one
+// heard while the form is being destroyed is counted whatever is left of it.
+class TResizeWatch : public TObject {
+public:
+    void PanelResize(TObject*) { ++Resizes; }
+    int Resizes = 0;
+};
+
+// A client panel below a top one: taking the top one away grows the client one.
 class TFormWatchingItsPanels : public TForm {
 public:
-    explicit TFormWatchingItsPanels(TComponent* owner)
+    TFormWatchingItsPanels(TComponent* owner, TResizeWatch& watch)
         : TForm(owner)
     {
         SetBounds(0, 0, 400, 300);
@@ -426,12 +559,10 @@ public:
             panel->SetBounds(0, 0, 100, 50);
             panel->SetParent(this);
             panel->SetAlign(align);
-            panel->OnResize = TNotifyEvent(this, &TFormWatchingItsPanels::PanelResize);
+            panel->OnResize = TNotifyEvent(&watch, &TResizeWatch::PanelResize);
         }
-        Resizes = 0;
+        watch.Resizes = 0;
     }
-    void PanelResize(TObject*) { ++Resizes; }
-    int Resizes = 0;
 };
 
 class TErrorLog : public TObject {
@@ -514,14 +645,28 @@ TEST(FormEvents, OnDestroyThatThrowsIsReportedAndTheFormStillGoes)
 
 TEST(FormEvents, FormBeingDestroyedNoLongerRealignsItsPanels)
 {
-    // Taking the top panel away would grow the client panel and call the
-    // form back from inside its own destruction.
-    delete new TFormWatchingItsPanels(nullptr);
-    { TFormWatchingItsPanels onTheStack(nullptr); }
+    // Taking the top panel away would grow the client panel and call its
+    // handler from inside the form's destruction.
+    const std::vector<std::pair<const char*, std::function<void(TResizeWatch&)>>> ways {
+        { "by delete", [](TResizeWatch& watch) { delete new TFormWatchingItsPanels(nullptr, watch); } },
+        { "on the stack", [](TResizeWatch& watch) { TFormWatchingItsPanels onTheStack(nullptr, watch); } },
+        { "with its owner", [](TResizeWatch& watch) {
+             auto* owner = new TComponent(nullptr);
+             new TFormWatchingItsPanels(owner, watch);
+             delete owner;
+         } },
+    };
+    for (const auto& [name, destroy] : ways) {
+        TResizeWatch watch;
+        destroy(watch);
+        EXPECT_EQ(watch.Resizes, 0) << name;
+    }
 
-    TFormWatchingItsPanels form(nullptr);
+    TResizeWatch watch;
+    TFormWatchingItsPanels form(nullptr, watch);
     delete form.Controls().back();
-    EXPECT_EQ(form.Resizes, 1) << "a form that stays realigns as before";
+    EXPECT_EQ(watch.Resizes, 1) << "a form that stays realigns as before";
+    EXPECT_EQ(form.Controls().front()->Height(), 300);
 }
 
 namespace {
