@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,8 @@ protected:
     void MouseDown(TMouseButton, TShiftState, int x, int y) override { Note("down", x, y); }
     void MouseUp(TMouseButton, TShiftState, int x, int y) override { Note("up", x, y); }
     void MouseMove(TShiftState, int x, int y) override { Note("move", x, y); }
+    // A child window's sink never hears this: closing is asked of top-level windows.
+    void WindowCloseRequested() override { Journal.push_back("close " + Name()); }
 
 private:
     void Note(const char* what, int x, int y)
@@ -58,6 +61,13 @@ public:
         OnResize = TNotifyEvent(this, &TJournalForm::Resized);
     }
     TJournalPanel* Panel = nullptr;
+
+protected:
+    void WindowCloseRequested() override
+    {
+        Journal.push_back("close " + Name());
+        TForm::WindowCloseRequested();
+    }
 
 private:
     void KeyPressed(TObject*, TVirtualKey& key, TShiftState shift)
@@ -230,6 +240,57 @@ TEST_F(NullBackend, InvalidatingAShownWindowQueuesOnePaintAndDrawsNothing)
     EXPECT_TRUE(Journal.empty()) << "the paint comes from the queue";
     Application->ProcessMessages();
     EXPECT_EQ(Journal, std::vector<std::string> { "paint Panel" }) << "invalidates waiting together are one paint";
+}
+
+TEST_F(NullBackend, ChangingWhatAShownPanelShowsAsksForOnePaint)
+{
+    // The backend's background colour alone repaints nothing: the control asks.
+    struct TCase {
+        const char* What;
+        std::function<void(TPanel&)> Change;
+        int PaintsAsked;
+    };
+    const TCase cases[] = {
+        { "another colour", [](TPanel& panel) { panel.SetColor(clNavy); }, 1 },
+        { "the same colour", [](TPanel& panel) { panel.SetColor(panel.Color()); }, 0 },
+        { "another caption", [](TPanel& panel) { panel.SetCaption("Other"); }, 1 },
+        { "the same caption", [](TPanel& panel) { panel.SetCaption(panel.Caption()); }, 0 },
+        { "another font colour", [](TPanel& panel) { panel.Font().SetColor(clRed); }, 1 },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TJournalForm form(nullptr);
+        form.Show();
+        const TNullWindow* panel = Null->Record(form.Panel->Handle());
+        ASSERT_NE(panel, nullptr);
+        const int before = panel->PaintsAsked;
+        c.Change(*form.Panel);
+        EXPECT_EQ(panel->PaintsAsked - before, c.PaintsAsked);
+    }
+}
+
+TEST_F(NullBackend, CloseRequestsAndWindowManagerMovesReachTopLevelWindowsOnly)
+{
+    TJournalForm form(nullptr);
+    form.Show();
+    HWND panel = form.Panel->Handle();
+    Journal.clear();
+    Null->PostCloseRequest(panel);
+    Null->PostConfigured(panel, 40, 50, 20, 30);
+    Application->ProcessMessages();
+    EXPECT_EQ(Journal, std::vector<std::string> {});
+    EXPECT_TRUE(form.Visible());
+    const TNullWindow* record = Null->Record(panel);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ((std::vector<int> { record->Left, record->Top, record->Width, record->Height }),
+        (std::vector<int> { 5, 6, 70, 80 }));
+    EXPECT_EQ((std::vector<int> { form.Panel->Left(), form.Panel->Top(), form.Panel->Width(), form.Panel->Height() }),
+        (std::vector<int> { 5, 6, 70, 80 }));
+
+    Null->PostCloseRequest(form.Handle());
+    Application->ProcessMessages();
+    EXPECT_EQ(Journal, std::vector<std::string> { "close JournalForm" });
+    EXPECT_FALSE(form.Visible());
 }
 
 TEST_F(NullBackend, EventsForADestroyedWindowAreDropped)
