@@ -6,6 +6,7 @@
 
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "X11Internal.h"
 
 #include <cstdlib>
 #include <functional>
@@ -226,4 +227,28 @@ TEST_F(PanelPaint, ColourChangeRepaintsTheFace)
     panel->SetColor(clNavy);
     ASSERT_TRUE(RunLoopUntil([&] { return panel->Paints > before; }, 3000));
     EXPECT_EQ(ReadWindowPixels(XWindowOf(panel->Handle())).At(50, 25), 0x000080u);
+}
+
+TEST_F(PanelPaint, ExposuresThatArriveTogetherAreOneRepaint)
+{
+    // Three exposures of the whole panel, each in four pieces around a child
+    // in its middle, all queued before the first is handled.
+    auto* panel = Place<TCountingPanel>(20, 20, 200, 150);
+    auto* inner = new TPanel(Form.get());
+    inner->SetParent(panel);
+    inner->SetBounds(80, 60, 40, 30);
+    ASSERT_TRUE(ShowAndWaitFor([&] { return panel->Paints > 0; }));
+    SyncWidgetLayer();
+    Application->ProcessMessages();
+    const int before = panel->Paints;
+
+    Window window = XWindowOf(panel->Handle());
+    for (int i = 0; i < 3; ++i)
+        XClearArea(InspectionDisplay(), window, 0, 0, 0, 0, True);
+    XSync(InspectionDisplay(), False);
+    // The server has sent every exposure before it answers this round trip.
+    XSync(X11Display(), False);
+    Application->ProcessMessages();
+
+    EXPECT_EQ(panel->Paints - before, 1);
 }
