@@ -260,6 +260,43 @@ TEST_F(Forms, WindowManagerFrameComesOffTheClientNotTheOuterSize)
     }
 }
 
+TEST_F(Forms, WindowManagersSyntheticConfigureGivesTheClientsPlaceOnTheRoot)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(30, 40, 300, 200);
+    ASSERT_TRUE(ShowUntilViewable(*form));
+    Window window = XWindowOf(form->Handle());
+    Display* display = InspectionDisplay();
+    // A frame of 4 on the left, 6 on the right, 24 on top and 2 below.
+    const long extents[] = { 4, 6, 24, 2 };
+    XChangeProperty(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 32, PropModeReplace,
+        reinterpret_cast<const unsigned char*>(extents), 4);
+
+    // What a window manager sends when it has moved the frame: the client
+    // area's place on the root window and its size, whatever the real
+    // notices said relative to the frame.
+    XEvent notice {};
+    notice.xconfigure.type = ConfigureNotify;
+    notice.xconfigure.display = display;
+    notice.xconfigure.event = window;
+    notice.xconfigure.window = window;
+    notice.xconfigure.x = 104;
+    notice.xconfigure.y = 224;
+    notice.xconfigure.width = 290;
+    notice.xconfigure.height = 174;
+    XSendEvent(display, window, False, StructureNotifyMask, &notice);
+    XSync(display, False);
+    // The server has sent both before it answers this round trip.
+    XSync(X11Display(), False);
+    Application->ProcessMessages();
+
+    EXPECT_EQ((std::vector<int> { form->Left(), form->Top(), form->Width(), form->Height() }),
+        (std::vector<int> { 100, 200, 300, 200 }))
+        << "the frame's outer place and size";
+    EXPECT_EQ(form->ClientRect().Width(), 290);
+    EXPECT_EQ(form->ClientRect().Height(), 174);
+}
+
 TEST_F(Forms, GeometryPastWhatXCarriesIsBoundedOnTheServer)
 {
     // X positions are 16-bit signed, sizes 1 to 32767: what the layout asks
