@@ -7,6 +7,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include "GlState.h"
 #include "LoopSupport.h"
+#include "PixelFormatRequest.h"
 #include "PngRead.h"
 #include "SlantedEdge.h"
 #include "XInspect.h"
@@ -204,6 +205,39 @@ TEST_F(FrameCapture, GivesThePatternDrawnAsTheScreenShowsIt)
     EXPECT_EQ(GlInteger(GL_PACK_ALIGNMENT), 8) << "the host's pixel-store state is given back";
     EXPECT_EQ(GlInteger(GL_READ_BUFFER), GL_BACK);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(FrameCapture, IsOpaqueOnAWindowWhoseFormatHasAlphaPlanes)
+{
+    TFrameCounter counter;
+    counter.Quadrants = false;
+    counter.Fill = Green; // cleared with alpha 0
+    TOpenGlPanel* panel = AddPanel(10, counter);
+    ShowForm();
+    // A host that wants alpha planes sets the window's format before InitGl,
+    // which keeps it: a window takes one format for good.
+    HDC dc = GetDC(panel->Handle());
+    PIXELFORMATDESCRIPTOR request = PixelFormatRequest(PanelPixelFormatFlags, 32, 24, 8);
+    int format = ChoosePixelFormat(dc, &request);
+    PIXELFORMATDESCRIPTOR chosen {};
+    ASSERT_GT(DescribePixelFormat(dc, format, sizeof chosen, &chosen), 0);
+    ASSERT_GT(chosen.cAlphaBits, 0) << "no format with alpha planes to test on";
+    ASSERT_TRUE(SetPixelFormat(dc, format, &request));
+    panel->InitGl();
+    ASSERT_NE(panel->RenderingContext(), nullptr);
+    ASSERT_GT(GlInteger(GL_ALPHA_BITS), 0) << "the panel's context has no alpha planes";
+    RunFrames(counter, 3);
+
+    TFrameImage frame = panel->CaptureFrame();
+
+    ASSERT_EQ(frame.Width, PanelWidth);
+    ASSERT_EQ(frame.Height, PanelHeight);
+    int translucent = 0;
+    for (int y = 0; y < frame.Height; ++y)
+        for (int x = 0; x < frame.Width; ++x)
+            translucent += frame.Pixel(x, y)[3] != 0xFF;
+    EXPECT_EQ(translucent, 0) << "the alpha of 0 the buffer holds is not what the window shows";
+    EXPECT_EQ(CountOtherThan(frame, Green), 0);
 }
 
 TEST_F(FrameCapture, ReadsInThePanelsOwnContextAndLeavesTheCurrentOneCurrent)
