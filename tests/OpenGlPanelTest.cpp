@@ -337,6 +337,31 @@ TEST_F(OpenGlPanelTest, DestroyedPanelIsNeverCalledBack)
     }
 }
 
+TEST_F(OpenGlPanelTest, DestroyedPanelReleasesTheCurrentContextOnlyWhenItIsItsOwn)
+{
+    struct TCase {
+        const char* Name;
+        bool OwnCurrent; // else the fixture's panel's context is current
+    };
+    const TCase cases[] = { { "its own context current", true }, { "another panel's context current", false } };
+    Panel->InitGl();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPaintCountingPanel* doomed = NewPanel("Doomed", 220, 10, 100, 100);
+        doomed->InitGl();
+        ASSERT_NE(doomed->RenderingContext(), nullptr);
+        HGLRC current = c.OwnCurrent ? doomed->RenderingContext() : Panel->RenderingContext();
+        ASSERT_TRUE(wglMakeCurrent(c.OwnCurrent ? doomed->DeviceContext() : Panel->DeviceContext(), current));
+
+        delete doomed;
+
+        EXPECT_EQ(wglGetCurrentContext(), c.OwnCurrent ? nullptr : current);
+        if (!c.OwnCurrent) {
+            EXPECT_EQ(GlViewport(), (std::array<GLint, 4> { 0, 0, 200, 150 })) << "the other panel's context answers";
+        }
+    }
+}
+
 #ifndef _WIN32
 // X11 only: another client of the server destroys the panel's window.
 TEST_F(OpenGlPanelTest, PanelWhoseWindowAnotherClientDestroysStopsBeingDriven)
