@@ -1,6 +1,7 @@
 #include "Forms.h"
 
 #include "ControlProperties.h"
+#include "DestructionWatch.h"
 #include "LayoutReader.h"
 
 #include <cstdio>
@@ -17,6 +18,7 @@ TForm::TForm(TComponent* owner)
 
 TForm::~TForm()
 {
+    TDestructionWatch::Report(FDestroyedDuringKey);
     // Only a form that was not deleted (one on the stack, say) gets here
     // without BeforeDestruction, and it is no longer whole: a handler of its
     // own class can no longer run.
@@ -142,8 +144,10 @@ void TForm::WindowKeyDown(TVirtualKey key, TShiftState shift)
         return;
     }
     if (FKeyPreview) {
+        // The form's handler may destroy the form here too.
+        TDestructionWatch watch(FDestroyedDuringKey);
         KeyDown(key, shift);
-        if (key == 0)
+        if (watch.Destroyed() || key == 0)
             return;
     }
     if (FActiveControl)

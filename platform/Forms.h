@@ -72,6 +72,8 @@ private:
     int FTextHeight = 13;
     bool FOnDestroyRaised = false;
     bool FOldCreateOrder = false;
+    // Where the destructor reports, while the form's handler has a previewed key.
+    bool* FDestroyedDuringKey = nullptr;
 };
 
 class TApplication : public TComponent {

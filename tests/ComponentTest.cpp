@@ -364,6 +364,23 @@ TEST(ActiveControl, KeyPreviewLetsTheFormSeeAndChangeTheKeyFirst)
     }
 }
 
+TEST(ActiveControl, FormThatPreviewsAKeyMayBeDestroyedByItsHandler)
+{
+    // Escape closing a dialog, from the form's handler, with a control active.
+    TKeyRoute route;
+    auto* form = new TKeyedForm(nullptr);
+    form->OnKeyDown = TKeyEvent(&route, &TKeyRoute::FormKeyDown);
+    form->SetKeyPreview(true);
+    auto* control = new TKeyRoutePanel(form, route);
+    control->SetParent(form);
+    form->SetActiveControl(control);
+    route.FormHandler = [form](std::uint16_t&) { delete form; };
+
+    form->WindowKeyDown(VK_ESCAPE, 0);
+
+    EXPECT_EQ(route.Heard, std::vector<std::string> { "form 27" }) << "the key went on into a destroyed form";
+}
+
 TEST(Fonts, CopyOfAControlsFontIsAValueOfItsOwn)
 {
     TPanel parent(nullptr);
