@@ -474,8 +474,13 @@ TEST(Alignment, HiddenAlignedControlsLeaveTheirRoomToTheOthers)
 {
     // A 400 by 300 panel with one control of each alignment: top 50 high,
     // bottom 40, left 30 wide, right 20, and the client control in what is left.
-    const std::pair<const char*, TAlign> aligned[] = { { "top", TAlign::alTop }, { "bottom", TAlign::alBottom },
-        { "left", TAlign::alLeft }, { "right", TAlign::alRight }, { "client", TAlign::alClient } };
+    const struct {
+        const char* Name;
+        TAlign Align;
+        int Width;
+        int Height;
+    } aligned[] = { { "top", TAlign::alTop, 10, 50 }, { "bottom", TAlign::alBottom, 10, 40 },
+        { "left", TAlign::alLeft, 30, 10 }, { "right", TAlign::alRight, 20, 10 }, { "client", TAlign::alClient, 10, 10 } };
     struct TCase {
         const char* What;
         std::vector<const char*> Hidden;
@@ -495,14 +500,12 @@ TEST(Alignment, HiddenAlignedControlsLeaveTheirRoomToTheOthers)
         TPanel parent(nullptr);
         parent.SetBounds(0, 0, 400, 300);
         std::vector<std::pair<std::string, TControl*>> controls;
-        for (const auto& [name, align] : aligned) {
+        for (const auto& a : aligned) {
             auto* control = new TControl(&parent);
-            control->SetBounds(0, 0, 30, 50);
-            if (align == TAlign::alBottom || align == TAlign::alRight)
-                control->SetBounds(0, 0, 20, 40);
+            control->SetBounds(0, 0, a.Width, a.Height);
             control->SetParent(&parent);
-            control->SetAlign(align);
-            controls.emplace_back(name, control);
+            control->SetAlign(a.Align);
+            controls.emplace_back(a.Name, control);
         }
         auto placed = [&] {
             std::vector<std::string> shown;
