@@ -271,6 +271,14 @@ TEST_F(Forms, WindowManagersSyntheticConfigureGivesTheClientsPlaceOnTheRoot)
     const long extents[] = { 4, 6, 24, 2 };
     XChangeProperty(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 32, PropModeReplace,
         reinterpret_cast<const unsigned char*>(extents), 4);
+    XSync(display, False);
+    XSync(X11Display(), False);
+    Application->ProcessMessages();
+    // The client area gave way to the frame; the server's notice of that is
+    // handled before the window manager's, as it would be.
+    SyncWidgetLayer();
+    Application->ProcessMessages();
+    ASSERT_EQ(WindowScreenGeometry(window).Width, 290);
 
     // What a window manager sends when it has moved the frame: the client
     // area's place on the root window and its size, whatever the real
@@ -286,7 +294,7 @@ TEST_F(Forms, WindowManagersSyntheticConfigureGivesTheClientsPlaceOnTheRoot)
     notice.xconfigure.height = 174;
     XSendEvent(display, window, False, StructureNotifyMask, &notice);
     XSync(display, False);
-    // The server has sent both before it answers this round trip.
+    // The server has sent it before it answers this round trip.
     XSync(X11Display(), False);
     Application->ProcessMessages();
 
