@@ -2,6 +2,7 @@
 
 #include "BackBufferRead.h"
 #include "ControlProperties.h"
+#include "DestructionWatch.h"
 #include "GlDebugOutput.h"
 #include "GlRequests.h"
 #include "Messages.h"
@@ -26,8 +27,7 @@ TOpenGlBasePanel::~TOpenGlBasePanel()
 {
     // The application keeps running after us: it must never call us back.
     LeaveIdleEvent();
-    if (FDestroyedDuringDraw)
-        *FDestroyedDuringDraw = true;
+    TDestructionWatch::Report(FDestroyedDuringDraw);
     // Another panel's context stays current: only our own is released.
     if (FRC && wglGetCurrentContext() == FRC)
         wglMakeCurrent(nullptr, nullptr);
@@ -208,37 +208,14 @@ const TFrameStatistics& TOpenGlBasePanel::FrameStatistics()
     return FFrameStatistics;
 }
 
-namespace {
-// Gives the panel's draw flag slot back after glDraw, or, when the panel was
-// destroyed meanwhile, passes the news on: a free function with the slot's
-// address, since no member of a destroyed panel may be called.
-inline void EndDrawWatch(bool** slot, bool destroyed, bool* outer)
-{
-    if (!destroyed)
-        *slot = outer;
-    else if (outer)
-        *outer = true;
-}
-}
-
 inline bool TOpenGlBasePanel::DrawFrame()
 {
     if (!glDraw)
         return true;
-    // The destructor sets this flag through FDestroyedDuringDraw, so a
-    // handler that destroys the panel does not make us touch it afterwards.
-    // A draw further up the stack (a handler that pumps messages) hears of
-    // it through its own flag.
+    // A handler that destroys the panel does not make us touch it afterwards.
     bool destroyed = false;
-    bool** slot = &FDestroyedDuringDraw;
-    bool* outer = std::exchange(*slot, &destroyed);
-    try {
-        glDraw(this);
-    } catch (...) {
-        EndDrawWatch(slot, destroyed, outer);
-        throw;
-    }
-    EndDrawWatch(slot, destroyed, outer);
+    TDestructionWatch watch(FDestroyedDuringDraw, destroyed);
+    glDraw(this);
     return !destroyed;
 }
 

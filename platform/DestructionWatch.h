@@ -6,15 +6,20 @@
 
 class TDestructionWatch {
 public:
-    // Watches through the object's slot until the watch goes out of scope.
-    explicit TDestructionWatch(bool*& slot)
+    // `destroyed` becomes true if the object goes while the watch lasts. The
+    // flag lives outside the watch: only its address reaches the slot, so
+    // the watch itself stays in registers across the handler's call, as a
+    // rendering panel's frame path needs.
+    TDestructionWatch(bool*& slot, bool& destroyed)
         : FSlot(&slot)
-        , FOuter(std::exchange(slot, &FDestroyed))
+        , FDestroyed(destroyed)
+        , FOuter(std::exchange(slot, &destroyed))
     {
     }
     // A watch further up the stack (a handler that pumps messages) hears of
     // the destruction too; the slot of a destroyed object is never touched.
-    ~TDestructionWatch()
+    // Inline on the unwinding path as well, so the watch needs no memory.
+    [[gnu::always_inline]] ~TDestructionWatch()
     {
         if (!FDestroyed)
             *FSlot = FOuter;
@@ -24,7 +29,6 @@ public:
     TDestructionWatch(const TDestructionWatch&) = delete;
     TDestructionWatch& operator=(const TDestructionWatch&) = delete;
 
-    bool Destroyed() const { return FDestroyed; }
     // For the object's destructor.
     static void Report(bool* slot)
     {
@@ -33,7 +37,7 @@ public:
     }
 
 private:
-    bool FDestroyed = false;
     bool** FSlot;
+    const bool& FDestroyed;
     bool* FOuter;
 };

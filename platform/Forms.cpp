@@ -145,9 +145,10 @@ void TForm::WindowKeyDown(TVirtualKey key, TShiftState shift)
     }
     if (FKeyPreview) {
         // The form's handler may destroy the form here too.
-        TDestructionWatch watch(FDestroyedDuringKey);
+        bool destroyed = false;
+        TDestructionWatch watch(FDestroyedDuringKey, destroyed);
         KeyDown(key, shift);
-        if (watch.Destroyed() || key == 0)
+        if (destroyed || key == 0)
             return;
     }
     if (FActiveControl)
