@@ -274,6 +274,8 @@ TEST_F(NullBackend, CloseRequestsAndWindowManagerMovesReachTopLevelWindowsOnly)
     TJournalForm form(nullptr);
     form.Show();
     HWND panel = form.Panel->Handle();
+    // The paints of showing come first; only what the posts cause is recorded.
+    Application->ProcessMessages();
     Journal.clear();
     Null->PostCloseRequest(panel);
     Null->PostConfigured(panel, 40, 50, 20, 30);
