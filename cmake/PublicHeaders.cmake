@@ -22,6 +22,7 @@ set(GLPANEL_PUBLIC_HEADER_NAMES
   platform/WinApi.h
   platform/WindowSystem.h
   components/FrameImage.h
+  components/GlDebugMessage.h
   components/GlDiagnosis.h
   components/OpenGlPanel.h
   components/PngFile.h)

@@ -2,7 +2,7 @@
 // OnGlDebugMessage as they happen, or to standard error.
 #pragma once
 
-#include "Events.h"
+#include "GlDebugMessage.h"
 
 #include <string>
 

@@ -5,6 +5,7 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "FrameImage.h"
+#include "GlDebugMessage.h"
 #include "WinApi.h"
 
 #include <array>

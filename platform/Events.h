@@ -1,11 +1,17 @@
-// Method-reference events: an (object, member function) pair that can be
-// compared, so an owner can ask "does this event still point at me?".
+// Events: a handler is an object's method (what a layout binds by name) or
+// any callable a C++ host passes (a lambda with captures, a free function, a
+// function object). Raising an unassigned event does nothing. Two events are
+// equal when they call the same thing, so an owner can ask "does this event
+// still point at me?" and get an exact answer: the same method of the same
+// object, or the same callable, which only an event and its copies share.
 #pragma once
 
 #include "WindowSystem.h"
 
+#include <atomic>
 #include <cstddef>
-#include <string>
+#include <functional>
+#include <type_traits>
 #include <utility>
 
 class TObject {
@@ -13,68 +19,182 @@ public:
     virtual ~TObject() = default;
 };
 
+namespace detail {
+// Where an event keeps a callable handler: an object whose method calls it,
+// so an event raises a callable exactly as it raises an object's method,
+// without asking on the way which of the two it holds. An event and its
+// copies share one.
+class TEventCallableBase : public TObject {
+public:
+    TEventCallableBase() = default;
+    TEventCallableBase(const TEventCallableBase&) = delete;
+    TEventCallableBase& operator=(const TEventCallableBase&) = delete;
+
+    void AddReference() noexcept { FReferences.fetch_add(1, std::memory_order_relaxed); }
+    void Release() noexcept
+    {
+        if (FReferences.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
+    }
+
+protected:
+    // Held for the length of a call: the handler may drop the last event
+    // that holds it (assign its event anew, destroy the sender) while it runs.
+    class TCallGuard {
+    public:
+        explicit TCallGuard(TEventCallableBase* held)
+            : FHeld(held)
+        {
+            held->AddReference();
+        }
+        ~TCallGuard() { FHeld->Release(); }
+        TCallGuard(const TCallGuard&) = delete;
+        TCallGuard& operator=(const TCallGuard&) = delete;
+
+    private:
+        TEventCallableBase* FHeld;
+    };
+
+private:
+    std::atomic<int> FReferences { 1 };
+};
+
+template <class Callable, class... Args>
+class TEventCallable final : public TEventCallableBase {
+public:
+    explicit TEventCallable(Callable callable)
+        : FCallable(std::move(callable))
+    {
+    }
+
+    void Call(Args... args)
+    {
+        TCallGuard guard(this);
+        std::invoke(FCallable, std::forward<Args>(args)...);
+    }
+
+private:
+    Callable FCallable;
+};
+
+// A null function pointer or an empty std::function is no handler.
+template <class Callable>
+bool IsEmptyCallable(const Callable& callable)
+{
+    if constexpr (std::is_pointer_v<Callable>)
+        return callable == nullptr;
+    else if constexpr (requires { typename Callable::result_type; callable == nullptr; })
+        return callable == nullptr;
+    else
+        return false;
+}
+}
+
 template <class... Args>
-class TMethodEvent {
+class TEvent {
 public:
     using TMethod = void (TObject::*)(Args...);
 
-    TMethodEvent() = default;
-    TMethodEvent(std::nullptr_t) {}
+    TEvent() = default;
+    TEvent(std::nullptr_t) {}
 
     // Any class derived (non-virtually) from TObject may supply the method.
     template <class T>
-    TMethodEvent(T* object, void (T::*method)(Args...))
-        : TMethodEvent(static_cast<TObject*>(object), static_cast<TMethod>(method))
+    TEvent(T* object, void (T::*method)(Args...))
+        : TEvent(static_cast<TObject*>(object), static_cast<TMethod>(method))
     {
     }
 
     // Half a pair is no event: both halves are kept or neither is, so an
     // assigned event is told by its object alone on the frame path.
-    TMethodEvent(TObject* object, TMethod method)
+    TEvent(TObject* object, TMethod method)
         : FObject(method ? object : nullptr)
         , FMethod(object ? method : nullptr)
     {
     }
 
+    // A callable taking the event's arguments, kept (moved or copied) in the
+    // event; copies of the event share it, state and all.
+    template <class Callable>
+        requires(!std::is_same_v<std::remove_cvref_t<Callable>, TEvent>
+            && !std::is_same_v<std::remove_cvref_t<Callable>, std::nullptr_t>
+            && std::is_invocable_v<std::decay_t<Callable>&, Args...>)
+    TEvent(Callable&& callable)
+    {
+        using THeld = detail::TEventCallable<std::decay_t<Callable>, Args...>;
+        if (detail::IsEmptyCallable(callable))
+            return;
+        auto* held = new THeld(std::forward<Callable>(callable));
+        FHeld = held;
+        FObject = held;
+        FMethod = static_cast<TMethod>(&THeld::Call);
+    }
+
+    TEvent(const TEvent& other) noexcept
+        : FObject(other.FObject)
+        , FMethod(other.FMethod)
+        , FHeld(other.FHeld)
+    {
+        if (FHeld)
+            FHeld->AddReference();
+    }
+
+    TEvent(TEvent&& other) noexcept
+        : FObject(std::exchange(other.FObject, nullptr))
+        , FMethod(std::exchange(other.FMethod, nullptr))
+        , FHeld(std::exchange(other.FHeld, nullptr))
+    {
+    }
+
+    // The old handler is let go of only once the new one is in place.
+    TEvent& operator=(TEvent other) noexcept
+    {
+        std::swap(FObject, other.FObject);
+        std::swap(FMethod, other.FMethod);
+        std::swap(FHeld, other.FHeld);
+        return *this;
+    }
+
+    ~TEvent()
+    {
+        if (FHeld)
+            FHeld->Release();
+    }
+
     explicit operator bool() const { return FObject != nullptr; }
 
-    // Raising an unassigned event does nothing.
+    // Raising an unassigned event does nothing. The handler may assign the
+    // event anew or destroy its owner while it runs: the call is on its way
+    // by then, and a callable keeps itself for its call.
     void operator()(Args... args) const
     {
-        if (*this)
+        if (FObject)
             (FObject->*FMethod)(std::forward<Args>(args)...);
     }
 
-    bool operator==(const TMethodEvent& other) const = default;
+    bool operator==(const TEvent& other) const { return FObject == other.FObject && FMethod == other.FMethod; }
 
-    TObject* Object() const { return FObject; }
-    TMethod Method() const { return FMethod; }
+    // The object and the method an event of a method calls; both null for
+    // a callable, as for no handler.
+    TObject* Object() const { return FHeld ? nullptr : FObject; }
+    TMethod Method() const { return FHeld ? nullptr : FMethod; }
+    bool HoldsCallable() const { return FHeld != nullptr; }
 
 private:
     TObject* FObject = nullptr;
     TMethod FMethod = nullptr;
+    detail::TEventCallableBase* FHeld = nullptr;
 };
 
 class Exception;
 
-using TNotifyEvent = TMethodEvent<TObject*>;
-using TKeyEvent = TMethodEvent<TObject*, TVirtualKey&, TShiftState>;
-using TIdleEvent = TMethodEvent<TObject*, bool&>;
+using TNotifyEvent = TEvent<TObject*>;
+using TKeyEvent = TEvent<TObject*, TVirtualKey&, TShiftState>;
+using TIdleEvent = TEvent<TObject*, bool&>;
 // Sender, button, shift state (the buttons held included), X and Y in the sender's client pixels.
-using TMouseEvent = TMethodEvent<TObject*, TMouseButton, TShiftState, int, int>;
-using TMouseMoveEvent = TMethodEvent<TObject*, TShiftState, int, int>;
+using TMouseEvent = TEvent<TObject*, TMouseButton, TShiftState, int, int>;
+using TMouseMoveEvent = TEvent<TObject*, TShiftState, int, int>;
 // Sender, shift state, the wheel's turn in WheelDelta units a notch, the
 // pointer in the sender's client pixels, and Handled, preset false.
-using TMouseWheelEvent = TMethodEvent<TObject*, TShiftState, int, TPoint, bool&>;
-using TExceptionEvent = TMethodEvent<TObject*, const Exception&>;
-
-// A message of a GL debug context: the GL_DEBUG_SOURCE_*, GL_DEBUG_TYPE_*
-// and GL_DEBUG_SEVERITY_* values, the message's number and its text.
-struct TGlDebugMessage {
-    unsigned int Source = 0;
-    unsigned int Type = 0;
-    unsigned int Id = 0;
-    unsigned int Severity = 0;
-    std::string Text;
-};
-using TGlDebugMessageEvent = TMethodEvent<TObject*, const TGlDebugMessage&>;
+using TMouseWheelEvent = TEvent<TObject*, TShiftState, int, TPoint, bool&>;
+using TExceptionEvent = TEvent<TObject*, const Exception&>;

@@ -226,10 +226,10 @@ void TApplication::HandleActiveException()
 inline bool TApplication::Idle()
 {
     bool done = true;
-    // A copy, so a handler may replace OnIdle (or clear it) while it runs.
-    TIdleEvent handler = OnIdle;
+    // No copy is needed for a handler that replaces OnIdle (or clears it)
+    // while it runs: an event's call is on its way by then.
     try {
-        handler(this, done);
+        OnIdle(this, done);
     } catch (...) {
         // Done keeps what the handler left in it: a handler that had
         // asked to be called again is called again at once.

@@ -424,7 +424,7 @@ void TLayoutParser::Apply(
         if (!method)
             throw EReadError(
                 LayerMessage(TMessageId::UnknownHandler, place.Line, place.Object, place.Path, value.Text));
-        if (EventKindOf(method->Method) != property.EventKind)
+        if (&method->Method.Type() != property.EventType)
             throw EReadError(
                 LayerMessage(TMessageId::HandlerTypeMismatch, place.Line, place.Object, place.Path, value.Text));
         property.SetEvent(target, TAnyEvent { &FRoot, method->Method });

@@ -42,9 +42,6 @@
     X(FieldTypeMismatch, "Line %d: field %s of %s cannot hold an object of class %s")         \
     X(HandlerNotPublished, "Property %s.%s: its handler is not a published method of %s")     \
     X(LayoutReadFailed, "Error reading %s: %s")                                              \
-    X(NoFrameToCapture, "Panel %s has no rendering context, so no frame to capture")        \
-    X(NoWindowToCapture, "Panel %s has lost its window, so no frame to capture")             \
-    X(PngWriteFailed, "Cannot write the PNG file '%s': %s")                                  \
     X(TextLibraryMissing, "Text cannot be shown: %s")
 
 enum class TMessageId {

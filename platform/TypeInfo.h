@@ -4,6 +4,7 @@
 
 #include "Events.h"
 
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -11,7 +12,6 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
 
 class TPersistent;
@@ -20,28 +20,86 @@ struct TClassInfo;
 
 enum class TPropertyKind { Integer, Boolean, Enumeration, Set, String, Event, Object };
 
-// Which event type an event property or a published method has.
-// The kinds are numbered like the alternatives of TAnyMethod.
-enum class TEventKind { Notify, Key, Idle, Mouse, MouseMove, MouseWheel, GlDebugMessage };
+// An event signature at run time: one for each, made where it is first
+// named, so a component publishes an event of a type of its own without a
+// list of types to extend.
+using TGenericMethod = void (TObject::*)();
+struct TEventType {
+    // Whether two methods of this signature, kept as TGenericMethod, are one.
+    bool (*SameMethod)(TGenericMethod, TGenericMethod);
+};
 
-using TNotifyMethod = TNotifyEvent::TMethod;
-using TKeyMethod = TKeyEvent::TMethod;
-using TIdleMethod = TIdleEvent::TMethod;
-using TMouseMethod = TMouseEvent::TMethod;
-using TMouseMoveMethod = TMouseMoveEvent::TMethod;
-using TMouseWheelMethod = TMouseWheelEvent::TMethod;
-using TGlDebugMessageMethod = TGlDebugMessageEvent::TMethod;
-using TAnyMethod = std::variant<TNotifyMethod, TKeyMethod, TIdleMethod, TMouseMethod, TMouseMoveMethod,
-    TMouseWheelMethod, TGlDebugMessageMethod>;
+namespace detail {
+// A method kept as TGenericMethod holds the same bits: every method of
+// TObject's has the same size, whatever its signature.
+template <class Method>
+TGenericMethod AsGenericMethod(Method method)
+{
+    static_assert(sizeof(Method) == sizeof(TGenericMethod));
+    return std::bit_cast<TGenericMethod>(method);
+}
 
-inline TEventKind EventKindOf(const TAnyMethod& method) { return static_cast<TEventKind>(method.index()); }
+template <class Method>
+Method FromGenericMethod(TGenericMethod method)
+{
+    return std::bit_cast<Method>(method);
+}
+
+template <class Method>
+bool SameMethodAs(TGenericMethod a, TGenericMethod b)
+{
+    return FromGenericMethod<Method>(a) == FromGenericMethod<Method>(b);
+}
+
+template <class Method>
+inline constexpr TEventType EventTypeOfMethod { &SameMethodAs<Method> };
+}
+
+// The event type of Event (TNotifyEvent, TKeyEvent, or a component's own).
+template <class Event>
+const TEventType& EventTypeOf()
+{
+    return detail::EventTypeOfMethod<typename Event::TMethod>;
+}
+
+// A method of any event type, with that type: what a form publishes for
+// layouts to name its handlers by.
+class TAnyMethod {
+public:
+    template <class... Args>
+    TAnyMethod(void (TObject::*method)(Args...))
+        : FType(&detail::EventTypeOfMethod<void (TObject::*)(Args...)>)
+        , FMethod(detail::AsGenericMethod(method))
+    {
+    }
+
+    const TEventType& Type() const { return *FType; }
+    // The method as an event of type Event takes it; null when Event's type is another.
+    template <class Event>
+    typename Event::TMethod As() const
+    {
+        if (FType != &EventTypeOf<Event>())
+            return nullptr;
+        return detail::FromGenericMethod<typename Event::TMethod>(FMethod);
+    }
+
+    bool operator==(const TAnyMethod& other) const
+    {
+        return FType == other.FType && FType->SameMethod(FMethod, other.FMethod);
+    }
+
+private:
+    const TEventType* FType;
+    TGenericMethod FMethod;
+};
 
 // An event value as the streaming code sees it: the object and the method, of
-// whichever event type the property has.
+// whichever event type the property has, or a callable, which no layout can name.
 struct TAnyEvent {
     TObject* Object = nullptr;
     std::optional<TAnyMethod> Method;
-    bool Assigned() const { return Object != nullptr && Method.has_value(); }
+    bool Callable = false;
+    bool Assigned() const { return Callable || (Object != nullptr && Method.has_value()); }
 };
 
 // Identifier names for some integer values (colours: clBtnFace; charsets: DEFAULT_CHARSET).
@@ -73,7 +131,7 @@ struct TPropertyInfo {
     std::function<void(TPersistent&, std::int64_t)> SetOrdinal;
     std::function<std::string(const TPersistent&)> GetString;
     std::function<void(TPersistent&, const std::string&)> SetString;
-    TEventKind EventKind = TEventKind::Notify;
+    const TEventType* EventType = nullptr;
     std::function<TAnyEvent(const TPersistent&)> GetEvent;
     std::function<void(TPersistent&, const TAnyEvent&)> SetEvent;
     // Object: a sub-object (Font) whose own properties are written as Font.Name and so on.
@@ -276,15 +334,6 @@ TPropertyInfo SetProperty(std::string name, std::vector<std::string> names, Get 
     return info;
 }
 
-namespace detail {
-// TEventKind follows TAnyMethod's order, as EventKindOf does.
-template <class Event>
-constexpr TEventKind EventKindFor()
-{
-    return static_cast<TEventKind>(TAnyMethod(typename Event::TMethod {}).index());
-}
-}
-
 // An event property stored in the field `field` of C.
 template <class C, class Event>
 TPropertyInfo EventProperty(std::string name, Event C::*field)
@@ -292,11 +341,12 @@ TPropertyInfo EventProperty(std::string name, Event C::*field)
     TPropertyInfo info;
     info.Name = std::move(name);
     info.Kind = TPropertyKind::Event;
-    info.EventKind = detail::EventKindFor<Event>();
+    info.EventType = &EventTypeOf<Event>();
     info.GetEvent = [field](const TPersistent& o) {
         const Event& e = static_cast<const C&>(o).*field;
         TAnyEvent any;
-        if (e) {
+        any.Callable = e.HoldsCallable();
+        if (e && !any.Callable) {
             any.Object = e.Object();
             any.Method = TAnyMethod(e.Method());
         }
@@ -304,11 +354,8 @@ TPropertyInfo EventProperty(std::string name, Event C::*field)
     };
     info.SetEvent = [field](TPersistent& o, const TAnyEvent& any) {
         Event& e = static_cast<C&>(o).*field;
-        if (!any.Assigned()) {
-            e = Event();
-            return;
-        }
-        e = Event(any.Object, std::get<typename Event::TMethod>(*any.Method));
+        // Only an object's method can be set this way; anything else clears the event.
+        e = any.Method ? Event(any.Object, any.Method->template As<Event>()) : Event();
     };
     info.Stored = [field](const TPersistent& o) { return static_cast<bool>(static_cast<const C&>(o).*field); };
     return info;

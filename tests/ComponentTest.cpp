@@ -1,5 +1,5 @@
-// Ownership, destruction order, parent/child controls and method-reference
-// events, the form's active control and font values; none of this needs a
+// Ownership, destruction order, parent/child controls and events (methods
+// and callables), the form's active control and font values; none of this needs a
 // display.
 #include "Controls.h"
 #include "ExtCtrls.h"
@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 #include <string>
 #include <string_view>
@@ -238,6 +239,169 @@ TEST(MethodEvents, RaisingAnUnassignedEventDoesNothing)
     std::uint16_t key = 'Q';
     unassignedKey(nullptr, key, 0);
     EXPECT_EQ(key, 'Q');
+}
+
+namespace {
+int FreeHandlerCalls = 0;
+TObject* FreeHandlerSender = nullptr;
+void FreeHandler(TObject* sender)
+{
+    ++FreeHandlerCalls;
+    FreeHandlerSender = sender;
+}
+
+// A function object with state of its own.
+struct TCountingHandler {
+    int* Calls;
+    void operator()(TObject*) const { ++*Calls; }
+};
+}
+
+TEST(CallableEvents, AnyCallableIsAHandlerAndGetsTheArguments)
+{
+    TObject sender;
+    int lambdaCalls = 0;
+    TObject* lambdaSender = nullptr;
+    int objectCalls = 0;
+    struct TCase {
+        const char* What;
+        TNotifyEvent Event;
+        const int& Calls;
+    };
+    FreeHandlerCalls = 0;
+    const TCase cases[] = {
+        { "lambda with captures",
+            [&lambdaCalls, &lambdaSender](TObject* s) {
+                ++lambdaCalls;
+                lambdaSender = s;
+            },
+            lambdaCalls },
+        { "free function", &FreeHandler, FreeHandlerCalls },
+        { "free function by name", FreeHandler, FreeHandlerCalls },
+        { "function object", TCountingHandler { &objectCalls }, objectCalls },
+        { "std::function", std::function<void(TObject*)>(TCountingHandler { &objectCalls }), objectCalls },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        ASSERT_TRUE(static_cast<bool>(c.Event));
+        EXPECT_TRUE(c.Event.HoldsCallable());
+        EXPECT_EQ(c.Event.Object(), nullptr) << "a callable is no object's method";
+        int before = c.Calls;
+        c.Event(&sender);
+        EXPECT_EQ(c.Calls, before + 1);
+    }
+    EXPECT_EQ(lambdaSender, &sender);
+    EXPECT_EQ(FreeHandlerSender, &sender);
+
+    TKeyEvent keyEvent = [](TObject*, std::uint16_t& key, TShiftState shift) { key = HasShift(shift, TShiftFlag::Shift) ? 1 : 2; };
+    std::uint16_t key = 'A';
+    keyEvent(&sender, key, static_cast<TShiftState>(TShiftFlag::Shift));
+    EXPECT_EQ(key, 1) << "the key is passed by reference";
+}
+
+TEST(CallableEvents, ComparedByTheCallableTheyShare)
+{
+    TReceiver receiver;
+    TNotifyEvent lambda = [](TObject*) {};
+    TNotifyEvent copyOfLambda = lambda;
+    auto handler = [](TObject*) {};
+    TNotifyEvent first = handler;
+    TNotifyEvent second = handler;
+    TNotifyEvent freeFunction = &FreeHandler;
+    TNotifyEvent sameFreeFunction = &FreeHandler;
+    TNotifyEvent method(&receiver, &TReceiver::First);
+    struct TCase {
+        const char* What;
+        const TNotifyEvent& Left;
+        const TNotifyEvent& Right;
+        bool Equal;
+    };
+    const TNotifyEvent unassigned;
+    const TCase cases[] = {
+        { "an event and itself", lambda, lambda, true },
+        { "an event and its copy", lambda, copyOfLambda, true },
+        { "two events made from one lambda", first, second, false },
+        { "two events made from one free function", freeFunction, sameFreeFunction, false },
+        { "a callable and a method", lambda, method, false },
+        { "a callable and no handler", lambda, unassigned, false },
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(c.Left == c.Right, c.Equal) << c.What;
+        EXPECT_EQ(c.Right == c.Left, c.Equal) << c.What;
+        EXPECT_EQ(c.Left != c.Right, !c.Equal) << c.What;
+    }
+}
+
+TEST(CallableEvents, EmptyCallablesLeaveTheEventUnassigned)
+{
+    void (*noFunction)(TObject*) = nullptr;
+    struct TCase {
+        const char* What;
+        TNotifyEvent Event;
+    };
+    const TCase cases[] = {
+        { "null function pointer", noFunction },
+        { "empty std::function", std::function<void(TObject*)>() },
+        { "nullptr", nullptr },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_FALSE(static_cast<bool>(c.Event));
+        EXPECT_FALSE(c.Event.HoldsCallable());
+        EXPECT_TRUE(c.Event == TNotifyEvent());
+        c.Event(nullptr);
+    }
+}
+
+TEST(CallableEvents, TheCallableLivesAsLongAsTheLastEventThatHoldsIt)
+{
+    auto capture = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = capture;
+    TNotifyEvent event = [capture](TObject*) { ++*capture; };
+    capture.reset();
+    {
+        TNotifyEvent copy = event;
+        event = nullptr;
+        ASSERT_FALSE(watch.expired()) << "the copy still holds the callable";
+        copy(nullptr);
+        EXPECT_EQ(*watch.lock(), 1);
+        event = std::move(copy);
+        EXPECT_FALSE(static_cast<bool>(copy));
+    }
+    EXPECT_FALSE(watch.expired());
+    event = TNotifyEvent();
+    EXPECT_TRUE(watch.expired()) << "the callable outlived every event that held it";
+}
+
+TEST(CallableEvents, HandlerThatDropsItsOwnEventRunsToItsEnd)
+{
+    struct TCase {
+        const char* What;
+        bool Throws;
+    };
+    for (TCase c : { TCase { "returning", false }, TCase { "throwing", true } }) {
+        SCOPED_TRACE(c.What);
+        auto text = std::make_shared<std::string>("kept");
+        std::weak_ptr<std::string> watch = text;
+        std::string seen;
+        auto owner = std::make_unique<TNotifyEvent>();
+        *owner = [&owner, &seen, text, c](TObject*) {
+            owner.reset();
+            // Its captures are still there after its event is gone.
+            seen = *text;
+            if (c.Throws)
+                throw std::runtime_error("handler failed");
+        };
+        text.reset();
+        TNotifyEvent& event = *owner;
+        if (c.Throws)
+            EXPECT_THROW(event(nullptr), std::runtime_error);
+        else
+            event(nullptr);
+        EXPECT_EQ(seen, "kept");
+        EXPECT_EQ(owner, nullptr);
+        EXPECT_TRUE(watch.expired()) << "the callable must go with its call once no event holds it";
+    }
 }
 
 namespace {

@@ -322,6 +322,25 @@ TEST(LayoutTest, GlPanelOptionsAreReadAndWrittenBack)
     EXPECT_EQ(WriteLayout(*form), text);
 }
 
+TEST(LayoutTest, AnEventOfAComponentsOwnTypeBindsByNameAndWritesBack)
+{
+    auto form = ReadTestForm("object Form1: TLayoutTestForm\n"
+                             "  object Probe1: TLayoutProbe\n"
+                             "    OnProbeSet = ProbeSet\n"
+                             "  end\n"
+                             "end\n");
+    ASSERT_EQ(form->ComponentCount(), 1);
+    auto* probe = dynamic_cast<TLayoutProbe*>(form->Components()[0]);
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->OnProbeSet.Object(), form.get());
+    probe->SetProbe(9);
+    EXPECT_EQ(form->LastProbeValue, 9);
+    EXPECT_EQ(form->LastSender, probe);
+    const std::string written = WriteLayout(*form);
+    EXPECT_NE(written.find("\n    OnProbeSet = ProbeSet\n"), std::string::npos) << written;
+    EXPECT_EQ(WriteLayout(*ReadTestForm(written)), written);
+}
+
 TEST(LayoutTest, GlPanelOptionsOutOfRangeAreRefusedByName)
 {
     struct TCase {
@@ -573,6 +592,9 @@ TEST(LayoutTest, WriterRejectsWhatNoLayoutCanName)
                     static_cast<TNotifyEvent::TMethod>(&TLayoutTestForm::PanelDraw));
             },
             "Property OpenGlPanel1.glDraw: its handler is not a published method of TLayoutTestForm" },
+        { "lambda handler",
+            [](TLayoutTestForm& f) { f.OpenGlPanel1->glDraw = [&f](TObject* sender) { f.PanelDraw(sender); }; },
+            "Property OpenGlPanel1.glDraw: its handler is not a published method of TLayoutTestForm" },
         { "class that is not registered",
             [](TLayoutTestForm& f) { (new TLayoutTestForm(&f))->SetName("Inner"); },
             "Class TLayoutTestForm of object Inner is not registered" },
@@ -711,6 +733,14 @@ TEST(LayoutTest, BadInputsGiveExactMessages)
             "Line 3: property G.OnMouseWheel: method PanelMouseMove does not fit this event" },
         { "mouse handler for a notify event", head + "  OnShow = PanelMouseUp\nend\n",
             "Line 2: property Form1.OnShow: method PanelMouseUp does not fit this event" },
+        { "notify handler for an event of a component's own type",
+            head + "  object Q: TLayoutProbe\n    OnProbeSet = PanelDraw\n  end\nend\n",
+            "Line 3: property Q.OnProbeSet: method PanelDraw does not fit this event" },
+        { "handler of a component's own event type for a notify event", head + "  OnShow = ProbeSet\nend\n",
+            "Line 2: property Form1.OnShow: method ProbeSet does not fit this event" },
+        { "debug message handler for glDraw",
+            head + "  object G: TOpenGlPanel\n    glDraw = PanelGlDebugMessage\n  end\nend\n",
+            "Line 3: property G.glDraw: method PanelGlDebugMessage does not fit this event" },
         { "wrong root class", "object Form1: TForm\nend\n",
             "Line 1: the layout describes Form1 of class TForm, not TLayoutTestForm" },
         { "duplicate component name", head + "  object P: TPanel\n  end\n  object P: TPanel\n  end\nend\n",

@@ -9,6 +9,7 @@
 #include <glpanel/ExtCtrls.h>
 #include <glpanel/Forms.h>
 #include <glpanel/FrameImage.h>
+#include <glpanel/GlDebugMessage.h>
 #include <glpanel/GlDiagnosis.h>
 #include <glpanel/Graphics.h>
 #include <glpanel/LayoutReader.h>

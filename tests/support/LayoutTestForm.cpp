@@ -62,6 +62,12 @@ void TLayoutTestForm::PanelGlDebugMessage(TObject* sender, const TGlDebugMessage
     LastGlDebugText = message.Text;
 }
 
+void TLayoutTestForm::ProbeSet(TObject* sender, std::int64_t value)
+{
+    LastSender = sender;
+    LastProbeValue = value;
+}
+
 void TLayoutTestForm::Hidden(TObject* sender) { LastSender = sender; }
 
 DEFINE_CLASS_INFO(TLayoutTestForm, TForm,
@@ -76,6 +82,7 @@ DEFINE_CLASS_INFO(TLayoutTestForm, TForm,
         PublishedMethod("PanelMouseMove", &TLayoutTestForm::PanelMouseMove),
         PublishedMethod("PanelMouseWheel", &TLayoutTestForm::PanelMouseWheel),
         PublishedMethod("PanelGlDebugMessage", &TLayoutTestForm::PanelGlDebugMessage),
+        PublishedMethod("ProbeSet", &TLayoutTestForm::ProbeSet),
     },
     .Fields = {
         PublishedField("OpenGlPanel1", &TLayoutTestForm::OpenGlPanel1),
@@ -91,6 +98,7 @@ void TLayoutProbe::SetProbe(std::int64_t value)
 {
     Probe = value;
     SetWhileReading = HasState(TComponentStateFlag::Reading) && HasState(TComponentStateFlag::Loading);
+    OnProbeSet(this, value);
 }
 
 void TLayoutProbe::Loaded()
@@ -104,6 +112,7 @@ DEFINE_CLASS_INFO(TLayoutProbe, TPanel,
     .Create = CreateComponent<TLayoutProbe>,
     .Properties = {
         IntegerProperty("Probe", &TLayoutProbe::Probe, &TLayoutProbe::SetProbe),
+        EventProperty("OnProbeSet", &TLayoutProbe::OnProbeSet),
     })
 
 namespace {

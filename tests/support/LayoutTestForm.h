@@ -1,5 +1,5 @@
 // A form class for layout tests and the layout fuzzer: published fields and
-// handlers of every event kind, and a probe component that records the
+// handlers of every event type, and a probe component that records the
 // component state it sees while it is read.
 #pragma once
 
@@ -28,6 +28,7 @@ public:
     void PanelMouseMove(TObject* sender, TShiftState shift, int x, int y);
     void PanelMouseWheel(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled);
     void PanelGlDebugMessage(TObject* sender, const TGlDebugMessage& message);
+    void ProbeSet(TObject* sender, std::int64_t value);
     // Not published: a layout cannot name it.
     void Hidden(TObject* sender);
 
@@ -40,6 +41,7 @@ public:
     // The mouse handlers note "Handler x,y" (the wheel "PanelMouseWheel delta").
     std::vector<std::string> MouseCalls;
     std::string LastGlDebugText;
+    std::int64_t LastProbeValue = 0;
 
     DECLARE_CLASS_INFO();
 
@@ -47,13 +49,18 @@ private:
     void Notify(const char* handler, TObject* sender);
 };
 
+// An event type no class of the widget layer or the panel has.
+using TProbeSetEvent = TEvent<TObject*, std::int64_t>;
+
 // A panel with one integer property, Probe, that notes whether it was set
-// while the component was being read, and a Loaded that counts its calls.
+// while the component was being read, and a Loaded that counts its calls;
+// OnProbeSet, an event of a type of its own, hears of each value set.
 class TLayoutProbe : public TPanel {
 public:
     explicit TLayoutProbe(TComponent* owner);
 
     std::int64_t Probe = 0;
+    TProbeSetEvent OnProbeSet;
     bool SetWhileReading = false;
     int LoadedCalls = 0;
     bool ReadingAtLoaded = true;
