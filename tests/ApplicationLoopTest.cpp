@@ -1,7 +1,7 @@
 // The application's loop on a real window system (X11, or Windows under
-// Wine, from this same source): the idle rule, handlers that change the idle
-// slot, exceptions from handlers and paints, and waking a wait from another
-// thread.
+// Wine, from this same source): the idle rule, handlers (methods and
+// lambdas) that change the idle slot, exceptions from handlers and paints,
+// and waking a wait from another thread.
 #include "LoopSupport.h"
 #include "Screen.h"
 #include "WaitUntil.h"
@@ -126,6 +126,38 @@ TEST_F(ApplicationLoop, HandlerThatClearsTheSlotIsNotCalledAgain)
     RunLoopFor(100);
     EXPECT_EQ(probe.Calls, 1);
     EXPECT_FALSE(static_cast<bool>(Application->OnIdle));
+}
+
+TEST_F(ApplicationLoop, LambdaHandlerThatReplacesOrClearsTheSlotRunsToItsEndAndThenGoes)
+{
+    struct TCase {
+        const char* Name;
+        bool Replace;
+    };
+    for (TCase c : { TCase { "replaced", true }, TCase { "cleared", false } }) {
+        SCOPED_TRACE(c.Name);
+        TLoopProbe next;
+        auto capture = std::make_shared<std::string>("first");
+        std::weak_ptr<std::string> watch = capture;
+        std::string seen;
+        int calls = 0;
+        Application->OnIdle = [&, capture, c](TObject*, bool& done) {
+            ++calls;
+            done = false;
+            Application->OnIdle = c.Replace ? TIdleEvent(&next, &TLoopProbe::CountAndPoll) : TIdleEvent();
+            // The slot no longer holds this lambda; its captures are still there.
+            seen = *capture;
+        };
+        capture.reset();
+        if (c.Replace)
+            EXPECT_TRUE(RunLoopUntil([&] { return next.Calls >= 5; }, 2000));
+        else
+            RunLoopFor(100);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(seen, "first");
+        EXPECT_TRUE(watch.expired()) << "the lambda outlived its last call and its slot";
+        Application->OnIdle = nullptr;
+    }
 }
 
 TEST_F(ApplicationLoop, ExceptionInIdleHandlerReachesOnExceptionAndTheLoopGoesOn)

@@ -241,6 +241,65 @@ TEST_F(OpenGlPanelTest, IdleCycleRaisesGlDrawWithThePanelAndShowsWhatItDrew)
     EXPECT_FALSE(done) << "the loop must keep polling";
 }
 
+namespace {
+int FreeDrawFrames = 0;
+void FreeDraw(TObject*)
+{
+    ++FreeDrawFrames;
+    ClearScreenTo(0, 0, 1);
+}
+
+// How many pixels of a frame read back are rgb.
+int FramePixelsOf(const TFrameImage& frame, std::uint32_t rgb)
+{
+    int count = 0;
+    for (int y = 0; y < frame.Height; ++y)
+        for (int x = 0; x < frame.Width; ++x) {
+            const std::uint8_t* p = frame.Pixel(x, y);
+            count += (std::uint32_t { p[0] } << 16 | std::uint32_t { p[1] } << 8 | p[2]) == rgb;
+        }
+    return count;
+}
+}
+
+TEST_F(OpenGlPanelTest, CallableGlDrawDrawsTheFrames)
+{
+    int lambdaFrames = 0;
+    TObject* lambdaSender = nullptr;
+    struct TCase {
+        const char* Name;
+        TNotifyEvent Draw;
+        const int& Frames;
+        std::uint32_t Rgb;
+    };
+    FreeDrawFrames = 0;
+    const TCase cases[] = {
+        { "lambda with captures",
+            [&lambdaFrames, &lambdaSender](TObject* sender) {
+                ++lambdaFrames;
+                lambdaSender = sender;
+                ClearScreenTo(1, 0, 0);
+            },
+            lambdaFrames, 0xFF0000 },
+        { "free function", &FreeDraw, FreeDrawFrames, 0x0000FF },
+    };
+    Panel->InitGl();
+    ASSERT_NE(Panel->RenderingContext(), nullptr);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Panel->glDraw = c.Draw;
+        const int before = c.Frames;
+        ASSERT_TRUE(RunLoopUntil([&] { return c.Frames >= before + 5; }, LoopLimitMs)) << "no frames drawn";
+        TFrameImage frame = Panel->CaptureFrame();
+        ASSERT_EQ(frame.Width * frame.Height, 200 * 150);
+        EXPECT_EQ(FramePixelsOf(frame, c.Rgb), frame.Width * frame.Height) << "the frame is not the handler's";
+        if (FramesReadable()) {
+            EXPECT_TRUE(PanelShows(Panel, c.Rgb)) << "the handler's frame is not on the screen after the swap";
+        }
+    }
+    EXPECT_EQ(lambdaSender, Panel) << "the sender is the panel, not the application";
+}
+
 TEST_F(OpenGlPanelTest, IdleCycleWithoutGlDrawStillSwaps)
 {
     if (::testing::AssertionResult readable = SwappedFramesReadable(); !readable)
@@ -301,15 +360,18 @@ TEST_F(OpenGlPanelTest, InitGlOnASecondPanelMovesTheFramesToIt)
 
 TEST_F(OpenGlPanelTest, DestroyedPanelIsNeverCalledBack)
 {
+    // What else took OnIdle before the panel went, if anything.
+    enum class THandedOn { Nothing, Method, Lambda };
     struct TCase {
         const char* Name;
         bool Initialise;
-        bool IdleHandedOn; // something else took OnIdle before the panel went
+        THandedOn IdleHandedOn;
     };
     const TCase cases[] = {
-        { "rendering panel still driven", true, false },
-        { "rendering panel no longer driven", true, true },
-        { "panel never initialised", false, true },
+        { "rendering panel still driven", true, THandedOn::Nothing },
+        { "rendering panel no longer driven", true, THandedOn::Method },
+        { "rendering panel's idle event handed to a lambda", true, THandedOn::Lambda },
+        { "panel never initialised", false, THandedOn::Method },
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -320,14 +382,16 @@ TEST_F(OpenGlPanelTest, DestroyedPanelIsNeverCalledBack)
             panel->InitGl();
             ASSERT_TRUE(RunLoopUntil([&] { return probe.Frames >= 2; }, LoopLimitMs));
         }
-        TIdleEvent other(&probe, &TPanelProbe::Idle);
-        if (c.IdleHandedOn)
+        TIdleEvent other = c.IdleHandedOn == THandedOn::Lambda
+            ? TIdleEvent([&probe](TObject* sender, bool& done) { probe.Idle(sender, done); })
+            : TIdleEvent(&probe, &TPanelProbe::Idle);
+        if (c.IdleHandedOn != THandedOn::Nothing)
             Application->OnIdle = other;
 
         delete panel;
 
         int frames = probe.Frames;
-        if (c.IdleHandedOn)
+        if (c.IdleHandedOn != THandedOn::Nothing)
             EXPECT_TRUE(Application->OnIdle == other) << "OnIdle was not the panel's: it must stay";
         else
             EXPECT_FALSE(Application->OnIdle) << "OnIdle still points at the destroyed panel";
