@@ -287,11 +287,11 @@ private:
 TFrameImage TOpenGlBasePanel::CaptureFrame()
 {
     if (!FRC)
-        throw EInvalidOperation(PanelMessage(TPanelMessageId::NoFrameToCapture, ComponentReference(*this)));
+        throw EInvalidOperation(LayerMessage(TPanelMessageId::NoFrameToCapture, ComponentReference(*this)));
     // A window destroyed (by another client, or with the panel's handle)
     // takes its drawable along: what GL would read is no frame at all.
     if (!HandleAllocated() || GetPixelFormat(FDC) == 0)
-        throw EInvalidOperation(PanelMessage(TPanelMessageId::NoWindowToCapture, ComponentReference(*this)));
+        throw EInvalidOperation(LayerMessage(TPanelMessageId::NoWindowToCapture, ComponentReference(*this)));
     TFrameImage image;
     // The window is never less than a pixel, whatever the control's size.
     image.Width = std::max(1, Width());
@@ -300,7 +300,7 @@ TFrameImage TOpenGlBasePanel::CaptureFrame()
     {
         TContextScope context(FDC, FRC);
         if (wglGetCurrentContext() != FRC)
-            throw EInvalidOperation(PanelMessage(TPanelMessageId::NoWindowToCapture, ComponentReference(*this)));
+            throw EInvalidOperation(LayerMessage(TPanelMessageId::NoWindowToCapture, ComponentReference(*this)));
         // Inside glDraw the frame is the one being drawn; otherwise a frame
         // is drawn to be read before it is shown (see the header).
         bool drawHere = FDestroyedDuringDraw == nullptr;

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-const char* PanelMessageText(TPanelMessageId id)
+const char* MessageText(TPanelMessageId id)
 {
     static constexpr const char* texts[] = {
 #define OPENGL_PANEL_MESSAGE_TEXT(id, text) text,

@@ -1,10 +1,9 @@
 // Every user-visible message text of the GL panel component, in one table
-// (the widget layer keeps its own in Messages.h).
+// (the widget layer keeps its own in Messages.h); LayerMessage puts a
+// message's arguments in place.
 #pragma once
 
-#include "SysUtils.h"
-
-#include <string>
+#include "Messages.h"
 
 #define OPENGL_PANEL_MESSAGES(X)                                                        \
     X(NoFrameToCapture, "Panel %s has no rendering context, so no frame to capture")   \
@@ -12,16 +11,6 @@
     X(PngWriteFailed, "Cannot write the PNG file '%s': %s")                            \
     X(PngImageMalformed, "the image is %d by %d pixels with %zu bytes")
 
-enum class TPanelMessageId {
-#define OPENGL_PANEL_MESSAGE_ID(id, text) id,
-    OPENGL_PANEL_MESSAGES(OPENGL_PANEL_MESSAGE_ID)
-#undef OPENGL_PANEL_MESSAGE_ID
-};
+enum class TPanelMessageId { OPENGL_PANEL_MESSAGES(MESSAGE_TABLE_ID) };
 
-const char* PanelMessageText(TPanelMessageId id);
-
-template <class... Args>
-std::string PanelMessage(TPanelMessageId id, const Args&... args)
-{
-    return Format(PanelMessageText(id), args...);
-}
+const char* MessageText(TPanelMessageId id);

@@ -41,11 +41,11 @@ const TPngWriter& PngWriter()
 void WritePngFile(const std::string& path, const TFrameImage& image)
 {
     if (image.Width <= 0 || image.Height <= 0 || image.Rgba.size() != image.RowBytes() * image.Height)
-        throw EInOutError(PanelMessage(TPanelMessageId::PngWriteFailed, path,
-            PanelMessage(TPanelMessageId::PngImageMalformed, image.Width, image.Height, image.Rgba.size())));
+        throw EInOutError(LayerMessage(TPanelMessageId::PngWriteFailed, path,
+            LayerMessage(TPanelMessageId::PngImageMalformed, image.Width, image.Height, image.Rgba.size())));
     const TPngWriter& writer = PngWriter();
     if (!writer.WriteToMemory)
-        throw EInOutError(PanelMessage(TPanelMessageId::PngWriteFailed, path, writer.Failure));
+        throw EInOutError(LayerMessage(TPanelMessageId::PngWriteFailed, path, writer.Failure));
     // libpng's simplified interface keeps its error handling (and its
     // longjmp) inside: a failure comes back as a result and a message. Its
     // own file writer removes the path when it fails, whatever was there:
@@ -60,8 +60,8 @@ void WritePngFile(const std::string& path, const TFrameImage& image)
     std::vector<std::uint8_t> encoded(PNG_IMAGE_PNG_SIZE_MAX(png));
     png_alloc_size_t size = encoded.size();
     if (!writer.WriteToMemory(&png, encoded.data(), &size, 0, image.Rgba.data(), rowStride, nullptr))
-        throw EInOutError(PanelMessage(TPanelMessageId::PngWriteFailed, path, png.message));
+        throw EInOutError(LayerMessage(TPanelMessageId::PngWriteFailed, path, png.message));
     encoded.resize(size);
     if (std::string failure = WriteFileSafely(path, encoded); !failure.empty())
-        throw EInOutError(PanelMessage(TPanelMessageId::PngWriteFailed, path, failure));
+        throw EInOutError(LayerMessage(TPanelMessageId::PngWriteFailed, path, failure));
 }

@@ -44,11 +44,10 @@
     X(LayoutReadFailed, "Error reading %s: %s")                                              \
     X(TextLibraryMissing, "Text cannot be shown: %s")
 
-enum class TMessageId {
-#define WIDGET_LAYER_MESSAGE_ID(id, text) id,
-    WIDGET_LAYER_MESSAGES(WIDGET_LAYER_MESSAGE_ID)
-#undef WIDGET_LAYER_MESSAGE_ID
-};
+// A row's name, for the enumeration of a table's messages.
+#define MESSAGE_TABLE_ID(id, text) id,
+
+enum class TMessageId { WIDGET_LAYER_MESSAGES(MESSAGE_TABLE_ID) };
 
 const char* MessageText(TMessageId id);
 
@@ -57,8 +56,10 @@ class TComponent;
 // class and where it is, "(an unnamed TOpenGlPanel of 'Form1')".
 std::string ComponentReference(const TComponent& component);
 
-template <class... Args>
-std::string LayerMessage(TMessageId id, const Args&... args)
+// A message with its arguments in place, of this table or of another one
+// with a MessageText of its own (a component's).
+template <class Id, class... Args>
+std::string LayerMessage(Id id, const Args&... args)
 {
     return Format(MessageText(id), args...);
 }

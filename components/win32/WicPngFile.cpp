@@ -20,7 +20,7 @@ namespace {
 // Names the step that failed and the system's code for why.
 [[noreturn]] void Fail(const std::string& path, const char* step, HRESULT result)
 {
-    throw EInOutError(PanelMessage(TPanelMessageId::PngWriteFailed, path,
+    throw EInOutError(LayerMessage(TPanelMessageId::PngWriteFailed, path,
         Format("%s (error 0x%08lX)", step, static_cast<unsigned long>(result))));
 }
 
@@ -82,12 +82,12 @@ std::vector<std::uint8_t> Encode(const std::string& path, const TFrameImage& ima
 void WritePngFile(const std::string& path, const TFrameImage& image)
 {
     if (image.Width <= 0 || image.Height <= 0 || image.Rgba.size() != image.RowBytes() * image.Height)
-        throw EInOutError(PanelMessage(TPanelMessageId::PngWriteFailed, path,
-            PanelMessage(TPanelMessageId::PngImageMalformed, image.Width, image.Height, image.Rgba.size())));
+        throw EInOutError(LayerMessage(TPanelMessageId::PngWriteFailed, path,
+            LayerMessage(TPanelMessageId::PngImageMalformed, image.Width, image.Height, image.Rgba.size())));
     TComApartment com;
     if (!com.Usable())
         Fail(path, "COM cannot be initialised", com.Result());
     const std::vector<std::uint8_t> encoded = Encode(path, image);
     if (std::string failure = WriteFileSafely(path, encoded); !failure.empty())
-        throw EInOutError(PanelMessage(TPanelMessageId::PngWriteFailed, path, failure));
+        throw EInOutError(LayerMessage(TPanelMessageId::PngWriteFailed, path, failure));
 }
