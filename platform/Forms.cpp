@@ -226,8 +226,9 @@ void TApplication::HandleActiveException()
 inline bool TApplication::Idle()
 {
     bool done = true;
-    // No copy is needed for a handler that replaces OnIdle (or clears it)
-    // while it runs: an event's call is on its way by then.
+    // Raised in place: a handler that replaces OnIdle (or clears it) while
+    // it runs has been called by then, and a callable one keeps itself
+    // until it returns.
     try {
         OnIdle(this, done);
     } catch (...) {

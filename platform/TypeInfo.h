@@ -20,9 +20,9 @@ struct TClassInfo;
 
 enum class TPropertyKind { Integer, Boolean, Enumeration, Set, String, Event, Object };
 
-// An event signature at run time: one for each, made where it is first
-// named, so a component publishes an event of a type of its own without a
-// list of types to extend.
+// An event signature at run time: one object for each (an inline variable,
+// the same in every file that names the signature), so a component publishes
+// an event of a type of its own without a list of types to extend.
 using TGenericMethod = void (TObject::*)();
 struct TEventType {
     // Whether two methods of this signature, kept as TGenericMethod, are one.
