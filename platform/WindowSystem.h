@@ -352,7 +352,10 @@ public:
 
     // A small modal message window with an OK button, dismissed by Enter,
     // Escape or closing it; the other windows repaint meanwhile but take no
-    // input. Returns once the message has been dismissed.
+    // input. Returns once the message has been dismissed. The caller has
+    // written the message to standard error: where nobody can dismiss a
+    // window (the null backend; X11 with no window manager running) a
+    // backend returns at once instead of waiting for ever.
     virtual void ShowMessageWindow(const std::string& title, const std::string& text) = 0;
 };
 

@@ -196,8 +196,37 @@ void TMessageWindowDriver::ClickAtPointer()
     XSync(display, False);
 }
 
+namespace {
+// Holds the screen's WM_Sn selection, as every window manager does, so the
+// backend takes the server for one a user sits at.
+class TStandInWindowManager {
+public:
+    TStandInWindowManager()
+    {
+        Display* display = InspectionDisplay();
+        FSelection = XInternAtom(display, ("WM_S" + std::to_string(DefaultScreen(display))).c_str(), False);
+        FOwner = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(display, FSelection, FOwner, CurrentTime);
+        XSync(display, False);
+    }
+    ~TStandInWindowManager()
+    {
+        Display* display = InspectionDisplay();
+        XDestroyWindow(display, FOwner);
+        XSync(display, False);
+    }
+    bool Owns() const { return XGetSelectionOwner(InspectionDisplay(), FSelection) == FOwner; }
+
+private:
+    Atom FSelection = None;
+    Window FOwner = 0;
+};
+}
+
 TEST_F(MessageLoop, MessageWindowShowsItsTextAndIsDismissedEveryWay)
 {
+    TStandInWindowManager windowManager;
+    ASSERT_TRUE(windowManager.Owns());
     auto owner = std::make_unique<TForm>(nullptr);
     owner->SetBounds(100, 100, 400, 300);
     owner->SetCaption("MessageOwner");
@@ -229,4 +258,46 @@ TEST_F(MessageLoop, MessageWindowShowsItsTextAndIsDismissedEveryWay)
         EXPECT_LT(shown, 5000.0);
         EXPECT_TRUE(FindTopLevelWindows(driver.Title).empty()) << "the message window was not destroyed";
     }
+}
+
+// A handler's exception on a server no window manager runs on (a CI run
+// under Xvfb) is written to standard error, and the loop goes on at once: no
+// window waits for a click nobody can give.
+TEST_F(MessageLoop, WithoutAWindowManagerAnExceptionIsWrittenAndNothingWaits)
+{
+    auto owner = std::make_unique<TForm>(nullptr);
+    owner->SetBounds(100, 100, 400, 300);
+    owner->SetCaption("HeadlessOwner");
+    ASSERT_TRUE(ShowUntilViewable(*owner));
+    ASSERT_EQ(XGetSelectionOwner(InspectionDisplay(), XInternAtom(InspectionDisplay(), "WM_S0", False)), None)
+        << "a window manager runs on the test's server";
+    const std::string earlierTitle = Application->Title();
+    const std::string title = "HeadlessMessage";
+    Application->SetTitle(title);
+    // Should the window appear after all, it is closed, so the test fails instead of hanging.
+    std::atomic<bool> returned { false };
+    std::atomic<bool> appeared { false };
+    std::thread rescuer([&] {
+        while (!returned) {
+            for (Window window : FindTopLevelWindowsOn(InspectionDisplay(), title)) {
+                if (window != XWindowOf(owner->Handle())) {
+                    appeared = true;
+                    SendCloseRequest(window);
+                }
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+    });
+    double start = MonotonicMilliseconds();
+    testing::internal::CaptureStderr();
+    Application->ShowException(Exception("Nobody is there"));
+    std::string written = testing::internal::GetCapturedStderr();
+    double taken = MonotonicMilliseconds() - start;
+    std::this_thread::sleep_for(300ms); // time for a window to be seen, had one been made
+    returned = true;
+    rescuer.join();
+    Application->SetTitle(earlierTitle);
+    EXPECT_EQ(written, title + ": Nobody is there\n");
+    EXPECT_FALSE(appeared) << "a message window was shown with no window manager running";
+    EXPECT_LT(taken, 2000.0);
 }

@@ -364,7 +364,9 @@ TEST_F(NullBackend, ShownExceptionIsKeptAsAMessage)
 {
     std::size_t before = Null->MessagesShown().size();
     Application->SetTitle("Null");
+    testing::internal::CaptureStderr();
     Application->ShowException(Exception("Something went wrong"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Null: Something went wrong\n");
     ASSERT_EQ(Null->MessagesShown().size(), before + 1);
     EXPECT_EQ(Null->MessagesShown().back().Title, "Null");
     EXPECT_EQ(Null->MessagesShown().back().Text, "Something went wrong");

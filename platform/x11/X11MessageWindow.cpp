@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -125,8 +126,20 @@ bool IsInput(int type)
 }
 }
 
+// Every window manager owns the WM_Sn selection of the screen it manages.
+bool TX11WindowSystem::WindowManagerRunning()
+{
+    std::string name = "WM_S" + std::to_string(FScreen);
+    return XGetSelectionOwner(FDisplay, XInternAtom(FDisplay, name.c_str(), False)) != None;
+}
+
 void TX11WindowSystem::ShowMessageWindow(const std::string& title, const std::string& text)
 {
+    // A screen no window manager runs on (Xvfb in a CI run, a test's own
+    // server) has nobody to click OK: a modal window would wait for ever.
+    // The message is on standard error already.
+    if (!WindowManagerRunning())
+        return;
     // A window that held the pointer would keep the message's button from being clicked.
     ReleaseCapture();
     auto scaled = [this](int pixels) { return (pixels * FPixelsPerInch + 48) / 96; };

@@ -67,6 +67,7 @@ public:
     void Wake() override;
 
     void ShowMessageWindow(const std::string& title, const std::string& text) override;
+    bool WindowManagerRunning();
 
     Display* XDisplay() const { return FDisplay; }
     int XScreen() const { return FScreen; }
