@@ -5,12 +5,17 @@
 #include <cstdint>
 #include <vector>
 
-// RGBA, one byte a channel, rows from the top down.
+/// RGBA, one byte a channel, rows from the top down.
 struct TFrameImage {
+    /// Pixels a row.
     int Width = 0;
+    /// Rows.
     int Height = 0;
+    /// Width * Height * 4 bytes.
     std::vector<std::uint8_t> Rgba;
 
+    /// Bytes a row.
     std::size_t RowBytes() const { return static_cast<std::size_t>(Width) * 4; }
+    /// The four bytes of the pixel at column x, row y (0 at the top).
     const std::uint8_t* Pixel(int x, int y) const { return Rgba.data() + static_cast<std::size_t>(y) * RowBytes() + static_cast<std::size_t>(x) * 4; }
 };

@@ -7,6 +7,6 @@
 
 #include <string>
 
-// Empty when the panel has a rendering context; otherwise what failed, as a
-// phrase to follow "OpenGL is not available on display ':0': ".
+/// Empty when the panel has a rendering context; otherwise what failed, as a
+/// phrase to follow "OpenGL is not available on display ':0': ".
 std::string GlContextFailure(const TOpenGlBasePanel& panel);
