@@ -2,11 +2,11 @@
 // shown to capture-1.png, capture-2.png ... in the current folder and says
 // so on standard output; Escape ends the program.
 #include <glpanel/Forms.h>
-#include <glpanel/OpenGL.h>
 #include <glpanel/OpenGlPanel.h>
 #include <glpanel/PngFile.h>
 
-#include <chrono>
+#include "TurningTriangle.h"
+
 #include <cstdio>
 #include <string>
 
@@ -27,26 +27,12 @@ public:
 
 private:
     TOpenGlPanel* FView;
-    std::chrono::steady_clock::time_point FStart = std::chrono::steady_clock::now();
+    TTurningTriangle FScene;
     int FCaptures = 0;
 
     void Shown(TObject*) { FView->InitGl(); }
 
-    void Draw(TObject*)
-    {
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - FStart).count();
-        glClearColor(0.1f, 0.1f, 0.3f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glLoadIdentity();
-        glTranslatef(0.0f, 0.0f, -4.0f);
-        glRotated(seconds * 90.0, 0.0, 0.0, 1.0);
-        glBegin(GL_TRIANGLES);
-        glColor3f(1.0f, 0.8f, 0.0f);
-        glVertex3f(0.0f, 1.0f, 0.0f);
-        glVertex3f(-0.9f, -0.6f, 0.0f);
-        glVertex3f(0.9f, -0.6f, 0.0f);
-        glEnd();
-    }
+    void Draw(TObject*) { FScene.Draw(); }
 
     void KeyDown(TObject*, TVirtualKey& key, TShiftState)
     {

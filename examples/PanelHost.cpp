@@ -4,11 +4,11 @@
 // frame to FILE as PNG and ends: that is how a check sees the drawing where
 // a GL window's frames do not reach the screen (under Wine).
 #include <glpanel/Forms.h>
-#include <glpanel/OpenGL.h>
 #include <glpanel/OpenGlPanel.h>
 #include <glpanel/PngFile.h>
 
-#include <chrono>
+#include "TurningTriangle.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -45,18 +45,7 @@ public:
 
     void ViewDraw(TObject*)
     {
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - FStart).count();
-        glClearColor(0.1f, 0.1f, 0.3f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glLoadIdentity();
-        glTranslatef(0.0f, 0.0f, -4.0f);
-        glRotated(seconds * 90.0, 0.0, 0.0, 1.0);
-        glBegin(GL_TRIANGLES);
-        glColor3f(1.0f, 0.8f, 0.0f);
-        glVertex3f(0.0f, 1.0f, 0.0f);
-        glVertex3f(-0.9f, -0.6f, 0.0f);
-        glVertex3f(0.9f, -0.6f, 0.0f);
-        glEnd();
+        FScene.Draw();
         // The first frames come while the window is being mapped.
         if (!CaptureFile.empty() && ++FFrames == 3) {
             WritePngFile(CaptureFile, View->CaptureFrame());
@@ -67,7 +56,7 @@ public:
     DECLARE_CLASS_INFO();
 
 private:
-    std::chrono::steady_clock::time_point FStart = std::chrono::steady_clock::now();
+    TTurningTriangle FScene;
     int FFrames = 0;
 };
 

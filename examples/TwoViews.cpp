@@ -2,10 +2,10 @@
 // the host's own idle handler drives both, and each frame is drawn in its
 // own panel's context.
 #include <glpanel/Forms.h>
-#include <glpanel/OpenGL.h>
 #include <glpanel/OpenGlPanel.h>
 
-#include <chrono>
+#include "TurningTriangle.h"
+
 #include <cstdio>
 #include <string_view>
 
@@ -58,26 +58,13 @@ public:
     // The scene, seen head on in Front and from 70 degrees aside in Side.
     void DrawView(TObject* sender)
     {
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - FStart).count();
-        glClearColor(0.1f, 0.1f, 0.3f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glLoadIdentity();
-        glTranslatef(0.0f, 0.0f, -4.0f);
-        if (sender == Side)
-            glRotated(70.0, 0.0, 1.0, 0.0);
-        glRotated(seconds * 90.0, 0.0, 0.0, 1.0);
-        glBegin(GL_TRIANGLES);
-        glColor3f(1.0f, 0.8f, 0.0f);
-        glVertex3f(0.0f, 1.0f, 0.0f);
-        glVertex3f(-0.9f, -0.6f, 0.0f);
-        glVertex3f(0.9f, -0.6f, 0.0f);
-        glEnd();
+        FScene.Draw(sender == Side ? 70.0 : 0.0);
     }
 
     DECLARE_CLASS_INFO();
 
 private:
-    std::chrono::steady_clock::time_point FStart = std::chrono::steady_clock::now();
+    TTurningTriangle FScene;
 };
 
 DEFINE_CLASS_INFO(TViewsForm, TForm,
