@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <utility>
 
+/// The base of every object an event may call a method of.
 class TObject {
 public:
     virtual ~TObject() = default;
@@ -90,31 +91,36 @@ bool IsEmptyCallable(const Callable& callable)
 }
 }
 
+/// An event taking Args: an object's method, any callable, or nothing.
 template <class... Args>
 class TEvent {
 public:
+    /// A method of an object, as the event calls it.
     using TMethod = void (TObject::*)(Args...);
 
+    /// An unassigned event.
     TEvent() = default;
+    /// An unassigned event: event = nullptr unassigns one.
     TEvent(std::nullptr_t) {}
 
-    // Any class derived (non-virtually) from TObject may supply the method.
+    /// Any class derived (non-virtually) from TObject may supply the method.
     template <class T>
     TEvent(T* object, void (T::*method)(Args...))
         : TEvent(static_cast<TObject*>(object), static_cast<TMethod>(method))
     {
     }
 
-    // Half a pair is no event: both halves are kept or neither is, so an
-    // assigned event is told by its object alone on the frame path.
+    /// Half a pair is no event: both halves are kept or neither is, so an
+    /// assigned event is told by its object alone on the frame path.
     TEvent(TObject* object, TMethod method)
         : FObject(method ? object : nullptr)
         , FMethod(object ? method : nullptr)
     {
     }
 
-    // A callable taking the event's arguments, kept (moved or copied) in the
-    // event; copies of the event share it, state and all.
+    /// A callable taking the event's arguments, kept (moved or copied) in the
+    /// event; copies of the event share it, state and all. A null function
+    /// pointer or an empty std::function is no handler.
     template <class Callable>
         requires(!std::is_same_v<std::remove_cvref_t<Callable>, TEvent>
             && !std::is_same_v<std::remove_cvref_t<Callable>, std::nullptr_t>
@@ -130,6 +136,7 @@ public:
         FMethod = static_cast<TMethod>(&THeld::Call);
     }
 
+    /// The same handler; a callable is shared, not copied.
     TEvent(const TEvent& other) noexcept
         : FObject(other.FObject)
         , FMethod(other.FMethod)
@@ -139,6 +146,7 @@ public:
             FHeld->AddReference();
     }
 
+    /// Takes the handler over; other is left unassigned.
     TEvent(TEvent&& other) noexcept
         : FObject(std::exchange(other.FObject, nullptr))
         , FMethod(std::exchange(other.FMethod, nullptr))
@@ -146,7 +154,7 @@ public:
     {
     }
 
-    // The old handler is let go of only once the new one is in place.
+    /// The old handler is let go of only once the new one is in place.
     TEvent& operator=(TEvent other) noexcept
     {
         std::swap(FObject, other.FObject);
@@ -161,23 +169,27 @@ public:
             FHeld->Release();
     }
 
+    /// Whether a handler is assigned.
     explicit operator bool() const { return FObject != nullptr; }
 
-    // Raising an unassigned event does nothing. The handler may assign the
-    // event anew or destroy its owner while it runs: the call is on its way
-    // by then, and a callable keeps itself for its call.
+    /// Raising an unassigned event does nothing. The handler may assign the
+    /// event anew or destroy its owner while it runs: the call is on its way
+    /// by then, and a callable keeps itself for its call.
     void operator()(Args... args) const
     {
         if (FObject)
             (FObject->*FMethod)(std::forward<Args>(args)...);
     }
 
+    /// The same method of the same object, the same shared callable, or both unassigned.
     bool operator==(const TEvent& other) const { return FObject == other.FObject && FMethod == other.FMethod; }
 
-    // The object and the method an event of a method calls; both null for
-    // a callable, as for no handler.
+    /// The object an event of a method calls it on; null for a callable,
+    /// as for no handler.
     TObject* Object() const { return FHeld ? nullptr : FObject; }
+    /// The method an event of a method calls; null for a callable, as for no handler.
     TMethod Method() const { return FHeld ? nullptr : FMethod; }
+    /// Whether the handler is a callable rather than an object's method.
     bool HoldsCallable() const { return FHeld != nullptr; }
 
 private:

@@ -8,40 +8,49 @@
 #include <type_traits>
 #include <utility>
 
+/// The root of the exceptions the widget layer and the panel raise; the
+/// application's loop catches them from handlers (TApplication::HandleException).
 class Exception : public std::runtime_error {
 public:
+    /// An exception whose message is message.
     explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    /// The message, as a person reads it.
     std::string Message() const { return what(); }
 };
 
-// Raised by controls asked for something their state does not allow
-// (a window handle without a parent window, say).
+/// Raised by controls asked for something their state does not allow
+/// (a window handle without a parent window, say).
 class EInvalidOperation : public Exception {
 public:
+    /// An exception whose message is message.
     using Exception::Exception;
 };
 
-// Raised when the window system cannot be reached or refuses a request.
+/// Raised when the window system cannot be reached or refuses a request.
 class EWindowSystemError : public Exception {
 public:
+    /// An exception whose message is message.
     using Exception::Exception;
 };
 
-// Raised by the stored-layout reader; the message names object, property and line.
+/// Raised by the stored-layout reader; the message names object, property and line.
 class EReadError : public Exception {
 public:
+    /// An exception whose message is message.
     using Exception::Exception;
 };
 
-// Raised by the stored-layout writer for a state no layout can express.
+/// Raised by the stored-layout writer for a state no layout can express.
 class EWriteError : public Exception {
 public:
+    /// An exception whose message is message.
     using Exception::Exception;
 };
 
-// Raised when a file cannot be written (or read); the message names it.
+/// Raised when a file cannot be written (or read); the message names it.
 class EInOutError : public Exception {
 public:
+    /// An exception whose message is message.
     using Exception::Exception;
 };
 
@@ -55,7 +64,7 @@ T FormatArgument(T value)
 }
 }
 
-// printf-style formatting that accepts std::string for %s.
+/// printf-style formatting that accepts std::string for %s.
 template <class... Args>
 std::string Format(const char* pattern, const Args&... args)
 {
