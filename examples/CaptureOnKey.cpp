@@ -22,6 +22,8 @@ public:
         FView->SetAlign(TAlign::alClient);
         FView->glDraw = TNotifyEvent(this, &TCaptureForm::Draw);
         FView->Onkeydown = TKeyEvent(this, &TCaptureForm::KeyDown);
+        // The form's keys go to its active control.
+        SetActiveControl(FView);
         OnShow = TNotifyEvent(this, &TCaptureForm::Shown);
     }
 
