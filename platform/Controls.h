@@ -33,8 +33,8 @@ enum class TAlignment {
 class TWinControl;
 
 /// A visual component: its bounds in its parent's client coordinates, its
-/// parent, and the attributes every control has. A control without a window
-/// of its own is placed and painted by its parent.
+/// parent, and the attributes every control has. TWinControl gives a
+/// control a window of its own.
 class TControl : public TComponent {
 public:
     /// A visible control at (0, 0), 0 by 0, with no parent, owned by owner.
@@ -272,9 +272,10 @@ protected:
     /// Someone else destroyed the window: forgets the handle; the next
     /// Handle() makes a new window.
     void WindowDestroyed() override;
-    /// A key went down while the window had the focus: KeyDown.
+    /// A key went down (top-level windows hear them, whichever of their
+    /// windows has the focus): KeyDown.
     void WindowKeyDown(TVirtualKey key, TShiftState shift) override;
-    /// A key came up while the window had the focus: KeyUp.
+    /// A key came up (heard as key-downs are): KeyUp.
     void WindowKeyUp(TVirtualKey key, TShiftState shift) override;
     /// A button went down over the window: takes the pointer capture until it
     /// is up, so a drag that leaves the control still reports to it, then MouseDown.
