@@ -195,9 +195,9 @@ public:
     /// Sets the window drawn on (null: none).
     void SetHandle(HWND window) { FHandle = window; }
 
-    /// Outline with the pen, inside filled with the brush; like the platform
-    /// it models, the right and bottom edges are x2 - 1 and y2 - 1. An empty
-    /// rectangle (x2 <= x1 or y2 <= y1) draws nothing.
+    /// Outline with the pen, inside filled with the brush; the right and
+    /// bottom edges are x2 - 1 and y2 - 1, as a TRect excludes its right and
+    /// bottom. An empty rectangle (x2 <= x1 or y2 <= y1) draws nothing.
     void Rectangle(int x1, int y1, int x2, int y2);
     /// Fills rect (right and bottom excluded) with a solid brush; a clear
     /// brush draws nothing. No outline.
