@@ -5,7 +5,7 @@
 // "--capture FILE" writes a frame to FILE as PNG and ends the program.
 #include "CubeUnit.h"
 #include "Forms.h"
-#include "MainIcon.h"
+#include "ProgramIcon.h"
 #include "PngFile.h"
 #include "SysUtils.h"
 
@@ -77,7 +77,7 @@ int main(int argc, char** argv)
     }
     try {
         Application->Initialize();
-        TForm::SetApplicationIcon(MainIcon());
+        UseProgramIcon();
         Application->CreateForm(CubeForm);
         if (line.Still)
             CubeForm->HoldStill(*line.Still);

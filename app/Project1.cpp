@@ -1,6 +1,6 @@
 // The demo program: one window holding one OpenGL panel.
 #include "Forms.h"
-#include "MainIcon.h"
+#include "ProgramIcon.h"
 #include "SysUtils.h"
 #include "Unit1.h"
 
@@ -10,7 +10,7 @@ int main()
 {
     try {
         Application->Initialize();
-        TForm::SetApplicationIcon(MainIcon());
+        UseProgramIcon();
         Application->CreateForm(Form1);
         Application->Run();
     } catch (const Exception& error) {

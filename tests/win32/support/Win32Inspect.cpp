@@ -120,28 +120,34 @@ std::string FileText(const std::wstring& path)
 }
 }
 
-double TWin32ChildProcess::CpuSeconds() const
+std::wstring TWin32ChildProcess::LinuxProcessFolder() const
 {
     WIN32_FIND_DATAW entry {};
     HANDLE search = FindFirstFileW(L"Z:\\proc\\*", &entry);
     if (search == INVALID_HANDLE_VALUE)
-        return -1.0;
+        return {};
     std::wstring found;
     do {
         std::wstring name = entry.cFileName;
         if (name.empty() || name.find_first_not_of(L"0123456789") != std::wstring::npos)
             continue;
         if (FileText(L"Z:\\proc\\" + name + L"\\cmdline").find(FToken) != std::string::npos) {
-            found = name;
+            found = L"Z:\\proc\\" + name;
             break;
         }
     } while (FindNextFileW(search, &entry));
     FindClose(search);
+    return found;
+}
+
+double TWin32ChildProcess::CpuSeconds() const
+{
+    std::wstring found = LinuxProcessFolder();
     if (found.empty())
         return -1.0;
     // Fields 14 and 15 of stat, after the parenthesised name: user and system
     // time in the kernel's 100 ticks a second.
-    std::string stat = FileText(L"Z:\\proc\\" + found + L"\\stat");
+    std::string stat = FileText(found + L"\\stat");
     std::size_t nameEnd = stat.rfind(')');
     if (nameEnd == std::string::npos)
         return -1.0;
@@ -155,6 +161,24 @@ double TWin32ChildProcess::CpuSeconds() const
             system = std::stoull(field);
     }
     return static_cast<double>(user + system) / 100.0;
+}
+
+long TWin32ChildProcess::PeakMemoryKiB() const
+{
+    std::wstring found = LinuxProcessFolder();
+    if (found.empty())
+        return -1;
+    std::istringstream status(FileText(found + L"\\status"));
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+std::string TWin32ChildProcess::MappedFiles() const
+{
+    std::wstring found = LinuxProcessFolder();
+    return found.empty() ? std::string() : FileText(found + L"\\maps");
 }
 
 HCURSOR CursorAfterPointerMovesTo(POINT p)

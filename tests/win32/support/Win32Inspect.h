@@ -37,8 +37,15 @@ public:
     // process Wine runs the program in (Wine's GetProcessTimes does not see
     // another process's running threads); -1 when that process is not found.
     double CpuSeconds() const;
+    // The most resident memory that Linux process has had (VmHWM), in KiB;
+    // -1 when it is not found.
+    long PeakMemoryKiB() const;
+    // The mapped files of that process (its /proc maps), empty when it is not found.
+    std::string MappedFiles() const;
 
 private:
+    // Its folder in /proc, as a Windows path; empty when it is not found.
+    std::wstring LinuxProcessFolder() const;
     HANDLE FProcess = nullptr;
     DWORD FId = 0;
     // Passed on the command line, which the program ignores, to find its
