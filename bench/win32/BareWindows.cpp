@@ -76,12 +76,12 @@ void RegisterClasses(HINSTANCE instance)
 }
 }
 
-TBareWindows MakeBareWindows(const wchar_t* caption)
+TBareWindows MakeBareWindows(const wchar_t* caption, int left, int top)
 {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterClasses(instance);
     TBareWindows windows;
-    windows.Form = CreateWindowExW(0, FormClass, caption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 192, 107, 870, 640,
+    windows.Form = CreateWindowExW(0, FormClass, caption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, left, top, 870, 640,
         nullptr, nullptr, instance, nullptr);
     windows.Panel = CreateWindowExW(0, PanelClass, PanelCaption, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 116, 52,
         BenchFrameWidth, BenchFrameHeight, windows.Form, nullptr, instance, nullptr);

@@ -13,8 +13,9 @@ struct TBareWindows {
     HWND Panel = nullptr;
 };
 
-// Shown; a closed form ends the thread's message loop (WM_QUIT).
-TBareWindows MakeBareWindows(const wchar_t* caption);
+// Shown, the form's top-left corner at (left, top); a closed form ends the
+// thread's message loop (WM_QUIT).
+TBareWindows MakeBareWindows(const wchar_t* caption, int left = 192, int top = 107);
 
 // A double-buffered RGBA context with a depth buffer on the window, current
 // on this thread, with the benchmark's GL state.

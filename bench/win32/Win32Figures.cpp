@@ -168,7 +168,8 @@ double BareFramesPerSecond(TBareGl& gl, double seconds)
 void FrameRate(int runs, double seconds)
 {
     std::printf("== frame rate (%d runs of %.0f s each, 185x201, alternating)\n", runs, seconds);
-    TBareWindows bareWindows = MakeBareWindows(L"Frame loop: bare");
+    // Below the panel's form, so that neither child window is covered.
+    TBareWindows bareWindows = MakeBareWindows(L"Frame loop: bare", 192, 700);
     TBareGl bare(bareWindows.Panel);
     TFrameCounter counter;
     TForm* form = nullptr;

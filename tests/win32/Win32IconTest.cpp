@@ -2,7 +2,10 @@
 // window shows (MainIcon()): 32 by 32, transparent where the picture is.
 #include <gtest/gtest.h>
 
+#include "Forms.h"
 #include "MainIcon.h"
+#include "ProgramIcon.h"
+#include "ShownForm.h"
 #include "Win32Inspect.h"
 
 #include <vector>
@@ -46,6 +49,20 @@ TIconPixels PixelsOf(HICON icon)
     DeleteObject(info.hbmMask);
     return result;
 }
+
+// Pixels of the icon that differ from the picture, in colour or transparency.
+int DifferencesFrom(const TIconImage& picture, const TIconPixels& pixels)
+{
+    if (pixels.Colour.size() != picture.Pixels.size())
+        return static_cast<int>(picture.Pixels.size());
+    int differences = 0;
+    for (std::size_t i = 0; i < picture.Pixels.size(); ++i) {
+        bool transparent = (picture.Pixels[i] >> 24) == 0;
+        if (transparent != pixels.Transparent[i] || (!transparent && pixels.Colour[i] != (picture.Pixels[i] & 0xFFFFFF)))
+            ++differences;
+    }
+    return differences;
+}
 }
 
 TEST(MainIconResource, EveryProgramCarriesThePictureTheWindowShows)
@@ -63,12 +80,35 @@ TEST(MainIconResource, EveryProgramCarriesThePictureTheWindowShows)
         FreeLibrary(module);
         ASSERT_EQ(pixels.Width, 32);
         ASSERT_EQ(pixels.Height, 32);
-        int differences = 0;
-        for (std::size_t i = 0; i < picture.Pixels.size(); ++i) {
-            bool transparent = (picture.Pixels[i] >> 24) == 0;
-            if (transparent != pixels.Transparent[i] || (!transparent && pixels.Colour[i] != (picture.Pixels[i] & 0xFFFFFF)))
-                ++differences;
-        }
-        EXPECT_EQ(differences, 0) << "pixels of the resource that differ from the picture";
+        EXPECT_EQ(DifferencesFrom(picture, pixels), 0) << "pixels of the resource that differ from the picture";
     }
+}
+
+// A program's window shows its class's icon, MAINICON: no icon of its own
+// is sent to it. (Wine gives no other process's class icon: the class is
+// looked at in this program, which carries the resource as they do.)
+TEST(MainIconResource, AFormShowsItThroughItsWindowClass)
+{
+    UseProgramIcon();
+    TForm* form = nullptr;
+    Application->CreateForm(form);
+    ASSERT_TRUE(ShowUntilViewable(*form));
+    HWND window = form->Handle();
+    for (WPARAM which : { ICON_BIG, ICON_SMALL })
+        EXPECT_EQ(SendMessageW(window, WM_GETICON, which, 0), 0) << "an icon of the window's own (" << which << ")";
+    auto classIcon = reinterpret_cast<HICON>(GetClassLongPtrW(window, GCLP_HICON));
+    ASSERT_NE(classIcon, nullptr);
+    TIconPixels pixels = PixelsOf(classIcon);
+    EXPECT_EQ(pixels.Width, 32);
+    EXPECT_EQ(DifferencesFrom(MainIcon(), pixels), 0) << "pixels of the class's icon that differ from the picture";
+    delete form;
+}
+
+TEST(MainIconResource, Project1SendsItsWindowNoIconOfItsOwn)
+{
+    TWin32ChildProcess program(GLPANEL_BINARY_DIR "/Project1.exe");
+    HWND form = program.WaitForWindow(30000);
+    ASSERT_NE(form, nullptr);
+    for (WPARAM which : { ICON_BIG, ICON_SMALL })
+        EXPECT_EQ(SendMessageW(form, WM_GETICON, which, 0), 0) << "an icon of the window's own (" << which << ")";
 }

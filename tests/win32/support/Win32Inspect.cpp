@@ -31,7 +31,9 @@ TWin32ChildProcess::TWin32ChildProcess(const std::string& unixPath, const std::w
     static int started = 0;
     FToken = "--glpanel-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++started);
     std::wstring path = WindowsPathOf(unixPath);
-    std::wstring commandLine = L"\"" + path + L"\" " + std::wstring(FToken.begin(), FToken.end())
+    // In the program's own name, argv[0], which it does not read: its
+    // arguments stay its own (CubeDemo refuses any it does not know).
+    std::wstring commandLine = L"\"" + path + L" " + std::wstring(FToken.begin(), FToken.end()) + L"\""
         + (arguments.empty() ? L"" : L" " + arguments);
     STARTUPINFOW startup {};
     startup.cb = sizeof startup;

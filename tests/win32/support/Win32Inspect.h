@@ -48,8 +48,8 @@ private:
     std::wstring LinuxProcessFolder() const;
     HANDLE FProcess = nullptr;
     DWORD FId = 0;
-    // Passed on the command line, which the program ignores, to find its
-    // Linux process in /proc.
+    // Passed on the command line, in the program's name, to find its Linux
+    // process in /proc.
     std::string FToken;
 };
 
