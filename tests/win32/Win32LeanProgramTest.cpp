@@ -96,12 +96,18 @@ TEST(ProgramImports, AHostWithoutThemRendersAndWritesItsCapture)
     std::filesystem::remove(path);
 }
 
+// In every build type no debug section is mapped with the program; where
+// the build has debug information, it is in the file the debug link names.
 TEST(ProgramDebugInformation, LiesBesideEachProgramNamedByItsDebugLink)
 {
     for (const char* name : { "Project1.exe", "CubeDemo.exe" }) {
         SCOPED_TRACE(name);
         TPeFile program = ReadProgram(name);
         EXPECT_FALSE(HasDebugSection(program.Sections)) << "debug sections left in the program";
+        if (!GLPANEL_DEBUG_INFO_APART) {
+            EXPECT_EQ(program.DebugLink, "");
+            continue;
+        }
         EXPECT_EQ(program.DebugLink, std::string(name) + ".debug");
         TPeFile debug = ReadPeFile(BinaryDir + "/" + name + ".debug");
         EXPECT_TRUE(std::find(debug.Sections.begin(), debug.Sections.end(), ".debug_info") != debug.Sections.end())
