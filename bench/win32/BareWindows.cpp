@@ -2,8 +2,6 @@
 
 #include "BenchFrame.h"
 
-#include <GL/gl.h>
-
 namespace {
 constexpr wchar_t FormClass[] = L"BareForm";
 constexpr wchar_t PanelClass[] = L"BarePanel";
@@ -88,39 +86,4 @@ TBareWindows MakeBareWindows(const wchar_t* caption, int left, int top)
     ShowWindow(windows.Form, SW_SHOWNORMAL);
     UpdateWindow(windows.Form);
     return windows;
-}
-
-TBareGl::TBareGl(HWND window)
-    : FWindow(window)
-    , FDC(GetDC(window))
-{
-    PIXELFORMATDESCRIPTOR request {};
-    request.nSize = sizeof request;
-    request.nVersion = 1;
-    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    request.iPixelType = PFD_TYPE_RGBA;
-    request.cColorBits = 32;
-    request.cDepthBits = 24;
-    int format = ChoosePixelFormat(FDC, &request);
-    if (format == 0 || !SetPixelFormat(FDC, format, &request))
-        return;
-    FContext = wglCreateContext(FDC);
-    if (!FContext || !wglMakeCurrent(FDC, FContext))
-        return;
-    SetBenchGlState(BenchFrameWidth, BenchFrameHeight);
-}
-
-TBareGl::~TBareGl()
-{
-    if (FContext) {
-        wglMakeCurrent(nullptr, nullptr);
-        wglDeleteContext(FContext);
-    }
-    ReleaseDC(FWindow, FDC);
-}
-
-void TBareGl::DrawFrame()
-{
-    DrawBenchFrame();
-    SwapBuffers(FDC);
 }

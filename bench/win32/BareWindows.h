@@ -2,8 +2,7 @@
 // panel's programs against: Project1's windows with USER32 and GDI alone
 // (an 870 by 640 top-level window at 192,107 whose class has the program's
 // MAINICON, and a 185 by 201 child at 116,52 showing no pointer and its
-// caption in Project1's font), and on that child a WGL context drawing the
-// benchmark's frame.
+// caption in Project1's font).
 #pragma once
 
 #include "WindowsHeaders.h"
@@ -16,23 +15,3 @@ struct TBareWindows {
 // Shown, the form's top-left corner at (left, top); a closed form ends the
 // thread's message loop (WM_QUIT).
 TBareWindows MakeBareWindows(const wchar_t* caption, int left = 192, int top = 107);
-
-// A double-buffered RGBA context with a depth buffer on the window, current
-// on this thread, with the benchmark's GL state.
-class TBareGl {
-public:
-    explicit TBareGl(HWND window);
-    ~TBareGl();
-    TBareGl(const TBareGl&) = delete;
-    TBareGl& operator=(const TBareGl&) = delete;
-
-    bool Usable() const { return FContext != nullptr; }
-    void MakeCurrent() { wglMakeCurrent(FDC, FContext); }
-    // One frame drawn and swapped.
-    void DrawFrame();
-
-private:
-    HWND FWindow;
-    HDC FDC;
-    HGLRC FContext = nullptr;
-};

@@ -1,12 +1,14 @@
 // The Windows build's figures, under Wine, each beside a bare Win32 program
-// making the same windows (BareWin32.exe, bench/win32/BareWindows.h):
-// Project1.exe's start-up to a visible main window and its peak memory,
-// CubeDemo.exe's peak memory beside the bare program drawing through WGL,
+// making the same windows (bench/win32/BareWindows.h): Project1.exe's
+// start-up to a visible main window and its peak memory beside
+// BareWin32.exe's, CubeDemo.exe's peak memory beside BareWgl.exe's, which
+// draws the benchmark's frame through WGL,
 // Project1's processor time while idling, and the frame rate of the panel's
 // idle-driven loop (a 185 by 201 TOpenGlPanel drawing the benchmark's
 // triangle) beside a bare WGL loop drawing it in a window of the same size.
 // Each ratio is printed with the most (or least) it should be.
 //   Win32Figures [QUICK]
+#include "BareGl.h"
 #include "BareWindows.h"
 #include "BenchFrame.h"
 #include "Win32Inspect.h"
@@ -33,6 +35,7 @@ double Median(std::vector<double> values)
 const std::string Project1 = GLPANEL_BINARY_DIR "/Project1.exe";
 const std::string CubeDemo = GLPANEL_BINARY_DIR "/CubeDemo.exe";
 const std::string Bare = GLPANEL_BINARY_DIR "/BareWin32.exe";
+const std::string BareGl = GLPANEL_BINARY_DIR "/BareWgl.exe";
 
 void PrintRatio(const char* what, double ratio, const char* bound)
 {
@@ -98,27 +101,27 @@ void StartUp(int runs)
 
 // The program's peak resident memory, in KiB, a second after its window
 // shows; -1 when it shows none.
-long PeakMemoryOf(const std::string& program, const std::wstring& arguments = L"")
+long PeakMemoryOf(const std::string& program)
 {
-    TWin32ChildProcess child(program, arguments);
+    TWin32ChildProcess child(program);
     if (!child.WaitForWindow(30000))
         return -1;
     Sleep(1000);
     return child.PeakMemoryKiB();
 }
 
-void PeakMemory(const char* name, const std::string& program, const std::wstring& bareArguments, int runs)
+void PeakMemory(const char* name, const std::string& program, const char* bareName, const std::string& bare, int runs)
 {
-    std::vector<double> ours, bare;
+    std::vector<double> ours, bares;
     for (int i = 0; i < runs; ++i) {
         ours.push_back(static_cast<double>(PeakMemoryOf(program)) / 1024.0);
-        bare.push_back(static_cast<double>(PeakMemoryOf(Bare, bareArguments)) / 1024.0);
+        bares.push_back(static_cast<double>(PeakMemoryOf(bare)) / 1024.0);
     }
     std::printf("== peak memory: %s (%d runs each)\n", name, runs);
     PrintSeries(name, ours, "MiB");
-    PrintSeries(bareArguments.empty() ? "BareWin32.exe" : "BareWin32.exe gl", bare, "MiB");
-    std::string what = std::string("peak memory, ") + name + "/bare (medians)";
-    PrintRatio(what.c_str(), Median(ours) / Median(bare), "at most 1.1");
+    PrintSeries(bareName, bares, "MiB");
+    std::string what = std::string("peak memory, ") + name + "/" + bareName + " (medians)";
+    PrintRatio(what.c_str(), Median(ours) / Median(bares), "at most 1.1");
 }
 
 void Idling(int seconds)
@@ -213,8 +216,8 @@ int main(int argc, char** argv)
 {
     bool quick = argc > 1 && std::strcmp(argv[1], "QUICK") == 0;
     StartUp(quick ? 3 : 15);
-    PeakMemory("Project1.exe", Project1, L"", quick ? 1 : 3);
-    PeakMemory("CubeDemo.exe", CubeDemo, L"gl", quick ? 1 : 3);
+    PeakMemory("Project1.exe", Project1, "BareWin32.exe", Bare, quick ? 1 : 3);
+    PeakMemory("CubeDemo.exe", CubeDemo, "BareWgl.exe", BareGl, quick ? 1 : 3);
     Idling(quick ? 3 : 10);
     FrameRate(quick ? 3 : 7, 2.0);
     return 0;
