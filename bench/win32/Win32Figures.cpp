@@ -192,16 +192,28 @@ void FrameRate(int runs, double seconds)
     }
     DisableBenchTexturing();
     std::vector<double> panelRates, bareRates;
-    for (int run = 1; run <= runs; ++run) {
+    auto runBare = [&] {
         TIdleEvent drawing = Application->OnIdle;
         Application->OnIdle = nullptr;
         bare.MakeCurrent();
         bareRates.push_back(BareFramesPerSecond(bare, seconds));
         Application->OnIdle = drawing;
+    };
+    auto runPanel = [&] {
         counter.Frames = 0;
         for (auto end = After(seconds); TClock::now() < end;)
             Application->HandleMessage();
         panelRates.push_back(static_cast<double>(counter.Frames) / seconds);
+    };
+    // Which goes first changes from run to run, so neither has the other's wake.
+    for (int run = 1; run <= runs; ++run) {
+        if (run % 2 == 1) {
+            runBare();
+            runPanel();
+        } else {
+            runPanel();
+            runBare();
+        }
         std::printf("run %d: panel %.1f fps, bare %.1f fps\n", run, panelRates.back(), bareRates.back());
     }
     PrintSeries("panel", panelRates, "fps");

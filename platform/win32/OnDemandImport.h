@@ -10,8 +10,8 @@
 // function up, aims the pointer at it and makes the call; every later call
 // goes straight to the DLL. The linker then takes the name from here rather
 // than from the import library, and the program's import table does not
-// name the DLL. A function of a listed DLL that is not listed here brings
-// the DLL back into the import table (Win32ImportTest says which).
+// name the DLL. A function of such a DLL that is called but not listed
+// brings the DLL back into the import table (Win32LeanProgramTest tells).
 #pragma once
 
 #include "WindowsHeaders.h"
