@@ -153,6 +153,16 @@ TClock::time_point After(double seconds)
     return TClock::now() + std::chrono::duration_cast<TClock::duration>(std::chrono::duration<double>(seconds));
 }
 
+// What each loop draws into: the frame rates compare only for like buffers.
+void PrintPixelFormat(const char* name, HDC dc)
+{
+    PIXELFORMATDESCRIPTOR format {};
+    int index = GetPixelFormat(dc);
+    DescribePixelFormat(dc, index, sizeof format, &format);
+    std::printf("%s: pixel format %d, colour %d, alpha %d, depth %d, stencil %d, accumulation %d, aux %d\n", name, index,
+        format.cColorBits, format.cAlphaBits, format.cDepthBits, format.cStencilBits, format.cAccumBits, format.cAuxBuffers);
+}
+
 // The bare loop as a bare program has it: the messages there are, then a frame.
 double BareFramesPerSecond(TBareGl& gl, double seconds)
 {
@@ -191,6 +201,8 @@ void FrameRate(int runs, double seconds)
         return;
     }
     DisableBenchTexturing();
+    PrintPixelFormat("panel", panel->DeviceContext());
+    PrintPixelFormat("bare", GetDC(bareWindows.Panel));
     std::vector<double> panelRates, bareRates;
     auto runBare = [&] {
         TIdleEvent drawing = Application->OnIdle;
