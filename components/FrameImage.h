@@ -1,4 +1,6 @@
-// A frame read back from a GL panel.
+/// \file
+/// A frame read back from a GL panel, as plain pixels a test or a host can
+/// inspect or write to a file (WritePngFile).
 #pragma once
 
 #include <cstddef>

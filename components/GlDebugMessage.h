@@ -1,4 +1,5 @@
-// A message of a GL debug context, and the event a panel raises with it.
+/// \file
+/// A message of a GL debug context, and the event a panel raises with it.
 #pragma once
 
 #include "Events.h"
@@ -19,4 +20,8 @@ struct TGlDebugMessage {
     /// What the driver says.
     std::string Text;
 };
+/// Handler of a panel's OnGlDebugMessage: the panel (as sender) and the
+/// message, which lives only for the call (copy what must be kept). Called
+/// from within the GL call that caused the message; an exception it raises
+/// goes to the application's handler, never through the driver.
 using TGlDebugMessageEvent = TEvent<TObject*, const TGlDebugMessage&>;

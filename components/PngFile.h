@@ -1,4 +1,5 @@
-// Frames written to PNG files.
+/// \file
+/// Frames written to PNG files.
 #pragma once
 
 #include "FrameImage.h"

@@ -1,4 +1,5 @@
-// Exceptions and string formatting shared by the whole widget layer.
+/// \file
+/// Exceptions and string formatting shared by the whole widget layer.
 #pragma once
 
 #include <cstddef>
@@ -64,7 +65,9 @@ T FormatArgument(T value)
 }
 }
 
-/// printf-style formatting that accepts std::string for %s.
+/// printf-style formatting that accepts std::string for %s; numbers and
+/// pointers pass as they are, anything else does not compile. The text
+/// formatted, or empty when the pattern formats nothing or is malformed.
 template <class... Args>
 std::string Format(const char* pattern, const Args&... args)
 {
