@@ -1,9 +1,10 @@
-// Events: a handler is an object's method (what a layout binds by name) or
-// any callable a C++ host passes (a lambda with captures, a free function, a
-// function object). Raising an unassigned event does nothing. Two events are
-// equal when they call the same thing, so an owner can ask "does this event
-// still point at me?" and get an exact answer: the same method of the same
-// object, or the same callable, which only an event and its copies share.
+/// \file
+/// Events: a handler is an object's method (what a layout binds by name) or
+/// any callable a C++ host passes (a lambda with captures, a free function, a
+/// function object). Raising an unassigned event does nothing. Two events are
+/// equal when they call the same thing, so an owner can ask "does this event
+/// still point at me?" and get an exact answer: the same method of the same
+/// object, or the same callable, which only an event and its copies share.
 #pragma once
 
 #include "WindowSystem.h"
@@ -200,13 +201,25 @@ private:
 
 class Exception;
 
+/// An event that only says something happened, to whom: the sender.
 using TNotifyEvent = TEvent<TObject*>;
+/// Sender, key and shift state of a key pressed or released. The key is the
+/// handler's to change: setting it to 0 consumes it (a form's handler with
+/// KeyPreview then keeps it from the active control).
 using TKeyEvent = TEvent<TObject*, TVirtualKey&, TShiftState>;
+/// Sender and Done, preset true: a handler that leaves Done true lets the
+/// loop sleep until the next event; one that sets it false is called again
+/// at once (a frame loop does).
 using TIdleEvent = TEvent<TObject*, bool&>;
-// Sender, button, shift state (the buttons held included), X and Y in the sender's client pixels.
+/// Sender, button, shift state (the buttons held included), X and Y in the sender's client pixels.
 using TMouseEvent = TEvent<TObject*, TMouseButton, TShiftState, int, int>;
+/// Sender, shift state (the buttons held included), X and Y of the pointer
+/// in the sender's client pixels.
 using TMouseMoveEvent = TEvent<TObject*, TShiftState, int, int>;
-// Sender, shift state, the wheel's turn in WheelDelta units a notch, the
-// pointer in the sender's client pixels, and Handled, preset false.
+/// Sender, shift state, the wheel's turn in WheelDelta units a notch, the
+/// pointer in the sender's client pixels, and Handled, preset false: set
+/// true when the turn was used (DoMouseWheel returns it).
 using TMouseWheelEvent = TEvent<TObject*, TShiftState, int, TPoint, bool&>;
+/// Sender and an exception a handler let escape, for the application's
+/// OnException to report.
 using TExceptionEvent = TEvent<TObject*, const Exception&>;
