@@ -1,5 +1,6 @@
-// Forms (top-level windows read from stored layouts) and the application
-// object with its message loop.
+/// \file
+/// Forms (top-level windows read from stored layouts) and the application
+/// object with its message loop.
 #pragma once
 
 #include "Controls.h"
