@@ -1,5 +1,6 @@
-// A panel that turns its own window into a double-buffered OpenGL surface,
-// drawn from the application's idle loop through its glDraw event.
+/// \file
+/// A panel that turns its own window into a double-buffered OpenGL surface,
+/// drawn from the application's idle loop through its glDraw event.
 #pragma once
 
 #include "ExtCtrls.h"
