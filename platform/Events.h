@@ -204,12 +204,12 @@ class Exception;
 /// An event that only says something happened, to whom: the sender.
 using TNotifyEvent = TEvent<TObject*>;
 /// Sender, key and shift state of a key pressed or released. The key is the
-/// handler's to change: setting it to 0 consumes it (a form's handler with
-/// KeyPreview then keeps it from the active control).
+/// handler's to change: a form's handler that hears it first (KeyPreview)
+/// and sets it to 0 keeps it from the active control.
 using TKeyEvent = TEvent<TObject*, TVirtualKey&, TShiftState>;
 /// Sender and Done, preset true: a handler that leaves Done true lets the
 /// loop sleep until the next event; one that sets it false is called again
-/// at once (a frame loop does).
+/// as soon as no event waits (a frame loop does).
 using TIdleEvent = TEvent<TObject*, bool&>;
 /// Sender, button, shift state (the buttons held included), X and Y in the sender's client pixels.
 using TMouseEvent = TEvent<TObject*, TMouseButton, TShiftState, int, int>;
@@ -220,6 +220,6 @@ using TMouseMoveEvent = TEvent<TObject*, TShiftState, int, int>;
 /// pointer in the sender's client pixels, and Handled, preset false: set
 /// true when the turn was used (DoMouseWheel returns it).
 using TMouseWheelEvent = TEvent<TObject*, TShiftState, int, TPoint, bool&>;
-/// Sender and an exception a handler let escape, for the application's
-/// OnException to report.
+/// Sender (the application) and an exception a handler let escape, for the
+/// application's OnException to report.
 using TExceptionEvent = TEvent<TObject*, const Exception&>;
