@@ -1,6 +1,6 @@
 /// \file
-/// A frame read back from a GL panel, as plain pixels a test or a host can
-/// inspect or write to a file (WritePngFile).
+/// A frame read back from a GL panel (CaptureFrame), as plain pixels a test
+/// or a host can inspect or write to a file (WritePngFile).
 #pragma once
 
 #include <cstddef>
@@ -18,6 +18,7 @@ struct TFrameImage {
 
     /// Bytes a row.
     std::size_t RowBytes() const { return static_cast<std::size_t>(Width) * 4; }
-    /// The four bytes of the pixel at column x, row y (0 at the top).
+    /// The four bytes of the pixel at column x, row y (0 at the top); x and y
+/// must lie inside the image, which is not checked.
     const std::uint8_t* Pixel(int x, int y) const { return Rgba.data() + static_cast<std::size_t>(y) * RowBytes() + static_cast<std::size_t>(x) * 4; }
 };
