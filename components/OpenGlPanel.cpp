@@ -100,11 +100,11 @@ int ChosenByAttributes(HDC dc, const TGlBufferRequest& buffers)
     return format;
 }
 
-// The depth bits of the format ChoosePixelFormat gives the descriptor.
+// The depth bits of the format ChoosePanelPixelFormat gives the descriptor.
 int DepthBitsChosenFor(HDC dc, const PIXELFORMATDESCRIPTOR& request)
 {
     PIXELFORMATDESCRIPTOR chosen {};
-    int format = ChoosePixelFormat(dc, &request);
+    int format = ChoosePanelPixelFormat(dc, &request);
     return format > 0 && DescribePixelFormat(dc, format, sizeof chosen, &chosen) > 0 ? chosen.cDepthBits : 0;
 }
 }
@@ -115,13 +115,13 @@ void TOpenGlBasePanel::SetPixelFormatForRequest()
     PIXELFORMATDESCRIPTOR request = PixelFormatDescriptor(buffers);
     int format = 0;
     if (!buffers.NeedsAttributes()) {
-        format = ChoosePixelFormat(FDC, &request);
+        format = ChoosePanelPixelFormat(FDC, &request);
     } else if (buffers.DepthBits > 0) {
         format = ChosenByAttributes(FDC, buffers);
     } else {
         // The depth test InitGl turns on needs a depth buffer, which
-        // ChoosePixelFormat gives a request of none, but a driver's
-        // WGL_ARB_pixel_format may well not: the depth of ChoosePixelFormat's
+        // ChoosePanelPixelFormat gives a request of none, but a driver's
+        // WGL_ARB_pixel_format may well not: the depth of ChoosePanelPixelFormat's
         // format is asked for first, then any, then none.
         for (int depth : { DepthBitsChosenFor(FDC, request), 1, 0 }) {
             TGlBufferRequest withDepth = buffers;

@@ -25,15 +25,7 @@
 
 #include "WindowSystem.h"
 
-#ifdef _WIN32
-// Hosts enable depth testing without asking for depth bits. Where the
-// system's chooser then gives a format without a depth buffer (Mesa's format
-// order under Wine does), a solid drawn by them would show its back faces:
-// ours asks the system again for the closest format with one. Everything
-// else is the system's own.
-int GlPanelChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* request);
-#define ChoosePixelFormat GlPanelChoosePixelFormat
-#else
+#ifndef _WIN32
 
 #include <cstdint>
 
@@ -140,6 +132,16 @@ using PROC = void (*)();
 PROC wglGetProcAddress(const char* name);
 
 #endif
+
+// The panel's own choice of format: ChoosePixelFormat's, but never one
+// without a depth buffer for a request that names no depth bits when one
+// with depth qualifies. Hosts enable depth testing without asking for depth
+// bits, and a solid drawn without a depth buffer shows its back faces. Our
+// backends' choosers rank formats so already; where the system's does not
+// (Mesa's format order under Wine), the system is asked again for the
+// closest format with depth. A host's own ChoosePixelFormat stays the
+// system's.
+int ChoosePanelPixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* request);
 
 // The WGL extensions the panel asks for, which windows.h does not declare
 // (wglext.h has them as entry-point types): a backend offers them as plain

@@ -79,6 +79,9 @@ struct TBackendWindow;
 using HWND = TBackendWindow*;
 #endif
 
+// The backend's GL side (GlBackend.h).
+class TGlBackend;
+
 // A font the backend has opened; owned and cached by the backend, and valid
 // for the rest of the process, across CloseWindowSystem (controls keep it).
 struct TBackendFont;
@@ -357,6 +360,16 @@ public:
     // window (the null backend; X11 with no window manager running) a
     // backend returns at once instead of waiting for ever.
     virtual void ShowMessageWindow(const std::string& title, const std::string& text) = 0;
+
+    // The backend's GL (GlBackend.h), for the life of the connection; null
+    // where it has none. Not virtual: the frame path asks for it.
+    TGlBackend* Gl() const { return FGl; }
+
+protected:
+    void SetGl(TGlBackend* gl) { FGl = gl; }
+
+private:
+    TGlBackend* FGl = nullptr;
 };
 
 // The process's window system, connected on first use: the build's own

@@ -213,7 +213,7 @@ TEST_F(GlContextTest, ChoosePixelFormatPicksWhatDescribingEveryFormatWould)
             chosen.push_back(GlxChoosePixelFormat(choosing, screen, c.Request, visual));
 
     Display* display = X11Display();
-    std::vector<TGlxPixelFormat> all;
+    std::vector<TPixelFormat> all;
     for (int i = 1; i <= GlxPixelFormatCount(display, screen); ++i)
         all.push_back(*GlxPixelFormat(display, screen, i));
     XCloseDisplay(choosing);
@@ -221,7 +221,7 @@ TEST_F(GlContextTest, ChoosePixelFormatPicksWhatDescribingEveryFormatWould)
     for (const TCase& c : cases) {
         for (VisualID visual : windowVisuals) {
             SCOPED_TRACE(std::string(c.Name) + ", window visual " + std::to_string(visual));
-            EXPECT_EQ(*next++, GlxClosestPixelFormat(all, c.Request, visual));
+            EXPECT_EQ(*next++, ClosestPixelFormat(all, c.Request, visual));
         }
     }
 }

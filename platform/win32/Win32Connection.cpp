@@ -41,6 +41,7 @@ TWin32WindowSystem::TWin32WindowSystem()
     if (screen)
         ReleaseDC(nullptr, screen);
     FPixelsPerInch = dpi > 0 ? dpi : 96;
+    SetGl(&Win32GlBackend());
 
     HINSTANCE instance = GetModuleHandleW(nullptr);
     // The program's icon resource, where it has one.

@@ -2,9 +2,7 @@
 // format with a depth buffer when the request leaves depth at zero.
 #include "WinApi.h"
 
-#undef ChoosePixelFormat
-
-int GlPanelChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* request)
+int ChoosePanelPixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* request)
 {
     int format = ChoosePixelFormat(dc, request);
     if (format == 0 || !request || request->cDepthBits != 0)

@@ -1,7 +1,7 @@
 // The Win32 implementation of TWindowSystem: USER32 windows and messages,
 // GDI drawing and text. Its methods are spread over the Win32*.cpp files of
 // this folder, one concern each. The GL calls of WinApi.h are the system's
-// own (OPENGL32) and need nothing from here.
+// own (OPENGL32); Gl() hands them out through the boundary (Win32Gl.cpp).
 #pragma once
 
 #include "WindowSystem.h"
@@ -26,6 +26,9 @@ struct TWin32Window {
     HDC PaintDC = nullptr;
     unsigned long Serial = 0; // creation order
 };
+
+// The system's GL calls as the boundary's (Win32Gl.cpp).
+TGlBackend& Win32GlBackend();
 
 class TWin32WindowSystem final : public TWindowSystem {
 public:

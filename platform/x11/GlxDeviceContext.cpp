@@ -11,7 +11,7 @@ namespace {
 // current, and leave the record for ReleaseDC, which frees dead ones.
 void ForgetDestroyedWindow(TBackendWindow* window)
 {
-    auto* dc = static_cast<TDeviceContext*>(window->GlSurface);
+    auto* dc = static_cast<TGlxDeviceContext*>(window->GlSurface);
     if (!dc)
         return;
     if (GlxCurrentDeviceContext() == dc)
@@ -22,7 +22,7 @@ void ForgetDestroyedWindow(TBackendWindow* window)
     window->GlSurface = nullptr;
 }
 
-bool Usable(HDC dc) { return dc && !dc->Dead && X11Connected() && dc->XDisplay == X11Display(); }
+bool Usable(const TGlxDeviceContext* dc) { return dc && !dc->Dead && X11Connected() && dc->XDisplay == X11Display(); }
 
 VisualID WindowVisual(const TBackendWindow& window)
 {
@@ -31,14 +31,15 @@ VisualID WindowVisual(const TBackendWindow& window)
 }
 }
 
-HDC GetDC(HWND window)
+HDC TGlxBackend::GetDC(HWND window)
 {
     if (!window || !X11Connected())
         return nullptr;
     if (window->GlSurface)
         return static_cast<HDC>(window->GlSurface);
     SetX11WindowDestroyHook(ForgetDestroyedWindow);
-    auto* dc = new TDeviceContext;
+    auto* dc = new TGlxDeviceContext;
+    dc->Backend = this;
     dc->XDisplay = X11Display();
     dc->Drawable = window->XWindow;
     dc->Window = window;
@@ -46,8 +47,9 @@ HDC GetDC(HWND window)
     return dc;
 }
 
-int ReleaseDC(HWND window, HDC dc)
+int TGlxBackend::ReleaseDC(HWND window, HDC handle)
 {
+    TGlxDeviceContext* dc = GlxRecord(handle);
     if (!dc || (!dc->Dead && dc->Window != window))
         return 0;
     if (GlxCurrentDeviceContext() == dc)
@@ -58,15 +60,17 @@ int ReleaseDC(HWND window, HDC dc)
     return 1;
 }
 
-int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* request)
+int TGlxBackend::ChoosePixelFormat(HDC handle, const PIXELFORMATDESCRIPTOR* request)
 {
+    TGlxDeviceContext* dc = GlxRecord(handle);
     if (!Usable(dc) || !request)
         return 0;
     return GlxChoosePixelFormat(dc->XDisplay, X11Screen(), *request, WindowVisual(*dc->Window));
 }
 
-int SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* request)
+int TGlxBackend::SetPixelFormat(HDC handle, int format, const PIXELFORMATDESCRIPTOR* request)
 {
+    TGlxDeviceContext* dc = GlxRecord(handle);
     (void)request; // the format says it all; the platform modelled only checks the pointer
     if (!Usable(dc) || dc->PixelFormat != 0 || format < 1)
         return 0;
@@ -94,8 +98,9 @@ int SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* request)
     return 1;
 }
 
-int DescribePixelFormat(HDC dc, int format, unsigned int bytes, PIXELFORMATDESCRIPTOR* description)
+int TGlxBackend::DescribePixelFormat(HDC handle, int format, unsigned int bytes, PIXELFORMATDESCRIPTOR* description)
 {
+    TGlxDeviceContext* dc = GlxRecord(handle);
     if (!Usable(dc))
         return 0;
     int count = GlxPixelFormatCount(dc->XDisplay, X11Screen());
@@ -108,10 +113,15 @@ int DescribePixelFormat(HDC dc, int format, unsigned int bytes, PIXELFORMATDESCR
     return count;
 }
 
-int GetPixelFormat(HDC dc) { return dc && !dc->Dead ? dc->PixelFormat : 0; }
-
-int SwapBuffers(HDC dc)
+int TGlxBackend::GetPixelFormat(HDC handle)
 {
+    const TGlxDeviceContext* dc = GlxRecord(handle);
+    return dc && !dc->Dead ? dc->PixelFormat : 0;
+}
+
+int TGlxBackend::SwapBuffers(HDC handle)
+{
+    TGlxDeviceContext* dc = GlxRecord(handle);
     // The per-frame path: no lookup, no error trap, no round trip.
     if (!dc || !dc->Swappable)
         return 0;
@@ -119,78 +129,26 @@ int SwapBuffers(HDC dc)
     return 1;
 }
 
-namespace {
-// Reads a WGL_ARB_pixel_format attribute list into the descriptor and needs
-// the GLX chooser ranks by; false for an attribute it does not know.
-bool ReadFormatAttributes(const int* attributes, PIXELFORMATDESCRIPTOR& request, TGlxFormatNeeds& needs)
-{
-    request = PIXELFORMATDESCRIPTOR {};
-    request.nSize = sizeof(PIXELFORMATDESCRIPTOR);
-    request.nVersion = 1;
-    request.iPixelType = PFD_TYPE_RGBA;
-    bool sampleBuffers = false;
-    int samples = 0;
-    auto flag = [&request](int value, std::uint32_t bit) {
-        if (value)
-            request.dwFlags |= bit;
-    };
-    for (const int* a = attributes; a && a[0] != 0; a += 2) {
-        int value = a[1];
-        switch (a[0]) {
-        case WGL_DRAW_TO_WINDOW_ARB: flag(value, PFD_DRAW_TO_WINDOW); break;
-        case WGL_DRAW_TO_BITMAP_ARB: flag(value, PFD_DRAW_TO_BITMAP); break;
-        case WGL_SUPPORT_OPENGL_ARB: flag(value, PFD_SUPPORT_OPENGL); break;
-        case WGL_DOUBLE_BUFFER_ARB: flag(value, PFD_DOUBLEBUFFER); break;
-        case WGL_STEREO_ARB: flag(value, PFD_STEREO); break;
-        case WGL_PIXEL_TYPE_ARB:
-            if (value != WGL_TYPE_RGBA_ARB && value != WGL_TYPE_COLORINDEX_ARB)
-                return false;
-            request.iPixelType = value == WGL_TYPE_RGBA_ARB ? PFD_TYPE_RGBA : PFD_TYPE_COLORINDEX;
-            break;
-        case WGL_COLOR_BITS_ARB: request.cColorBits = static_cast<std::uint8_t>(std::clamp(value, 0, 255)); break;
-        case WGL_ALPHA_BITS_ARB: request.cAlphaBits = static_cast<std::uint8_t>(std::clamp(value, 0, 255)); break;
-        case WGL_ACCUM_BITS_ARB: request.cAccumBits = static_cast<std::uint8_t>(std::clamp(value, 0, 255)); break;
-        case WGL_DEPTH_BITS_ARB: request.cDepthBits = static_cast<std::uint8_t>(std::clamp(value, 0, 255)); break;
-        case WGL_STENCIL_BITS_ARB: request.cStencilBits = static_cast<std::uint8_t>(std::clamp(value, 0, 255)); break;
-        case WGL_AUX_BUFFERS_ARB: request.cAuxBuffers = static_cast<std::uint8_t>(std::clamp(value, 0, 255)); break;
-        case WGL_SAMPLE_BUFFERS_ARB: sampleBuffers = value != 0; break;
-        case WGL_SAMPLES_ARB: samples = std::max(0, value); break;
-        case WGL_FRAMEBUFFER_SRGB_CAPABLE_ARB: needs.Srgb = value != 0; break;
-        default: return false;
-        }
-    }
-    needs.MinSamples = sampleBuffers ? std::max(1, samples) : 0;
-    return true;
-}
-}
-
-int wglChoosePixelFormatARB(HDC dc, const int* intAttributes, const float* floatAttributes, unsigned int maxFormats,
-    int* formats, unsigned int* formatCount)
+int TGlxBackend::wglChoosePixelFormatARB(HDC handle, const int* intAttributes, const float* floatAttributes,
+    unsigned int maxFormats, int* formats, unsigned int* formatCount)
 {
     (void)floatAttributes; // none of the float attributes is ranked here
-    if (!formatCount || (maxFormats > 0 && !formats)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    *formatCount = 0;
-    PIXELFORMATDESCRIPTOR request {};
-    TGlxFormatNeeds needs;
-    if (!Usable(dc) || !ReadFormatAttributes(intAttributes, request, needs)) {
+    TGlxDeviceContext* dc = GlxRecord(handle);
+    if (formatCount)
+        *formatCount = 0;
+    if (!Usable(dc)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
     // Every format described: slower than ChoosePixelFormat's way, and only
     // taken for what a descriptor cannot ask.
-    std::vector<TGlxPixelFormat> all;
+    std::vector<TPixelFormat> all;
     int count = GlxPixelFormatCount(dc->XDisplay, X11Screen());
     all.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 1; i <= count; ++i) {
         const TGlxPixelFormat* format = GlxPixelFormat(dc->XDisplay, X11Screen(), i);
-        all.push_back(format ? *format : TGlxPixelFormat {});
+        all.push_back(format ? static_cast<const TPixelFormat&>(*format) : TPixelFormat {});
     }
-    std::vector<int> matching = GlxMatchingPixelFormats(all, request, needs, WindowVisual(*dc->Window));
-    unsigned int given = std::min<unsigned int>(maxFormats, static_cast<unsigned int>(matching.size()));
-    std::copy_n(matching.begin(), given, formats);
-    *formatCount = given;
-    return 1;
+    return ChoosePixelFormatsByAttributes(
+        all, intAttributes, WindowVisual(*dc->Window), maxFormats, formats, formatCount);
 }

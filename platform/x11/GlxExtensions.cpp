@@ -7,15 +7,16 @@
 
 #include <string>
 
-PROC wglGetProcAddress(const char* name)
+PROC TGlxBackend::wglGetProcAddress(const char* name)
 {
     if (!name)
         return nullptr;
     return glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name));
 }
 
-const char* wglGetExtensionsStringARB(HDC dc)
+const char* TGlxBackend::wglGetExtensionsStringARB(HDC handle)
 {
+    const TGlxDeviceContext* dc = GlxRecord(handle);
     static std::string extensions;
     extensions.clear();
     if (!dc || dc->Dead || !X11Connected() || dc->XDisplay != X11Display())
@@ -59,21 +60,21 @@ TSwapControl SwapControlOf(Display* display)
 template <class Function>
 Function EntryPoint(const char* name)
 {
-    return reinterpret_cast<Function>(wglGetProcAddress(name));
+    return reinterpret_cast<Function>(GlxBackend().wglGetProcAddress(name));
 }
 
-TDeviceContext* UsableCurrentDeviceContext()
+TGlxDeviceContext* UsableCurrentDeviceContext()
 {
-    TDeviceContext* dc = GlxCurrentDeviceContext();
+    TGlxDeviceContext* dc = GlxCurrentDeviceContext();
     if (!dc || dc->Dead || !X11Connected() || dc->XDisplay != X11Display())
         return nullptr;
     return dc;
 }
 }
 
-int wglSwapIntervalEXT(int interval)
+int TGlxBackend::wglSwapIntervalEXT(int interval)
 {
-    TDeviceContext* dc = UsableCurrentDeviceContext();
+    TGlxDeviceContext* dc = UsableCurrentDeviceContext();
     TSwapControl control = dc ? SwapControlOf(dc->XDisplay) : TSwapControl::Unavailable;
     if (control == TSwapControl::Unavailable) {
         SetLastError(ERROR_NOT_SUPPORTED);
@@ -106,9 +107,9 @@ int wglSwapIntervalEXT(int interval)
     return 1;
 }
 
-int wglGetSwapIntervalEXT()
+int TGlxBackend::wglGetSwapIntervalEXT()
 {
-    TDeviceContext* dc = UsableCurrentDeviceContext();
+    TGlxDeviceContext* dc = UsableCurrentDeviceContext();
     TSwapControl control = dc ? SwapControlOf(dc->XDisplay) : TSwapControl::Unavailable;
     if (control == TSwapControl::Ext) {
         unsigned int interval = 0;

@@ -179,7 +179,7 @@ TGlxPixelFormat DescribeConfig(TFormatCache& cache, std::size_t index)
     TGlxPixelFormat format;
     format.Config = cache.Configs[index];
     format.Visual = static_cast<VisualID>(attribute(GLX_VISUAL_ID));
-    format.VisualClass = attribute(GLX_X_VISUAL_TYPE);
+    format.TrueColorVisual = attribute(GLX_X_VISUAL_TYPE) == GLX_TRUE_COLOR;
     format.Level = attribute(GLX_LEVEL);
     format.Samples = figure(TFormatFigure::Samples);
     format.Srgb = attribute(GLX_FRAMEBUFFER_SRGB_CAPABLE_ARB) != 0;
@@ -441,7 +441,7 @@ std::vector<std::size_t> LeastInFigures(
             for (int attribute : AttributesOf(source))
                 LearnFromChooser(cache, question, candidates, attribute);
         KeepLeast(candidates, [&](std::size_t i) {
-            return GlxFigureCost(source.Figure, FigureOf(cache, i, source), question.Request);
+            return FormatFigureCost(source.Figure, FigureOf(cache, i, source), question.Request);
         });
     }
     return candidates;
@@ -526,7 +526,7 @@ std::optional<std::vector<std::size_t>> IdealCandidates(
     // Accumulation bits weigh by their sum, which cannot be asked for either.
     if (request.iPixelType != PFD_TYPE_RGBA || request.cColorBits < 3 * channelBits || request.cAccumBits != 0)
         return std::nullopt;
-    // The depth that weighs nothing (GlxFigureCost): the one asked for, or 24.
+    // The depth that weighs nothing (FormatFigureCost): the one asked for, or 24.
     const int depth = request.cDepthBits != 0 ? request.cDepthBits : 24;
     TGlxQuestion question { request, true, (request.dwFlags & PFD_STEREO) != 0 ? True : False };
     bool windowsOnly = (request.dwFlags & (PFD_DRAW_TO_WINDOW | PFD_DRAW_TO_BITMAP)) == PFD_DRAW_TO_WINDOW;
@@ -587,10 +587,10 @@ int ClosestIdeal(TFormatCache& cache, const std::vector<std::size_t>& ascending,
 int ClosestAmong(TFormatCache& cache, const std::vector<std::size_t>& candidates, const PIXELFORMATDESCRIPTOR& request,
     VisualID preferredVisual)
 {
-    std::vector<TGlxPixelFormat> formats;
+    std::vector<TPixelFormat> formats;
     for (std::size_t i : candidates)
         formats.push_back(Described(cache, i));
-    int closest = GlxClosestPixelFormat(formats, request, preferredVisual);
+    int closest = ClosestPixelFormat(formats, request, preferredVisual);
     return closest == 0 ? 0 : static_cast<int>(candidates[static_cast<std::size_t>(closest) - 1]) + 1;
 }
 }

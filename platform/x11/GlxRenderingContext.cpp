@@ -7,8 +7,8 @@
 #include <vector>
 
 namespace {
-TRenderingContext* CurrentContext = nullptr;
-TDeviceContext* CurrentDeviceContext = nullptr;
+TGlxRenderingContext* CurrentContext = nullptr;
+TGlxDeviceContext* CurrentDeviceContext = nullptr;
 // Until a context exists, releasing or deleting one must not load the GL
 // driver: a program that never renders never makes a GLX call.
 bool AnyContextCreated = false;
@@ -24,9 +24,9 @@ GLXContext CreateGlxContext(Display* display, GLXFBConfig config, int renderType
 }
 }
 
-TRenderingContext* GlxCurrentContext() { return CurrentContext; }
+TGlxRenderingContext* GlxCurrentContext() { return CurrentContext; }
 
-TDeviceContext* GlxCurrentDeviceContext() { return CurrentDeviceContext; }
+TGlxDeviceContext* GlxCurrentDeviceContext() { return CurrentDeviceContext; }
 
 namespace {
 void UnbindOn(Display* display)
@@ -46,12 +46,12 @@ void GlxReleaseCurrent()
 }
 
 namespace {
-bool CanCreateContextOn(HDC dc)
+bool CanCreateContextOn(const TGlxDeviceContext* dc)
 {
     return dc && !dc->Dead && dc->PixelFormat != 0 && X11Connected() && dc->XDisplay == X11Display();
 }
 
-std::uint8_t PixelTypeOf(HDC dc)
+std::uint8_t PixelTypeOf(const TGlxDeviceContext* dc)
 {
     const TGlxPixelFormat* format = GlxPixelFormat(dc->XDisplay, X11Screen(), dc->PixelFormat);
     return format ? format->Description.iPixelType : PFD_TYPE_RGBA;
@@ -60,7 +60,7 @@ std::uint8_t PixelTypeOf(HDC dc)
 // Runs create inside an error trap; a context the server refused afterwards
 // is destroyed again. Gives the record, or null with the trapped error code.
 template <class Create>
-HGLRC WrapNewContext(HDC dc, std::uint8_t pixelType, Create create, int& errorCode)
+HGLRC WrapNewContext(const TGlxDeviceContext* dc, std::uint8_t pixelType, Create create, int& errorCode)
 {
     X11BeginErrorTrap();
     GLXContext context = create();
@@ -74,7 +74,8 @@ HGLRC WrapNewContext(HDC dc, std::uint8_t pixelType, Create create, int& errorCo
     if (!context)
         return nullptr;
     AnyContextCreated = true;
-    auto* rc = new TRenderingContext;
+    auto* rc = new TGlxRenderingContext;
+    rc->Backend = dc->Backend;
     rc->XDisplay = dc->XDisplay;
     rc->Context = context;
     rc->PixelType = pixelType;
@@ -118,8 +119,9 @@ std::uint32_t ContextErrorOf(Display* display, int errorCode)
 }
 }
 
-HGLRC wglCreateContext(HDC dc)
+HGLRC TGlxBackend::wglCreateContext(HDC handle)
 {
+    TGlxDeviceContext* dc = GlxRecord(handle);
     if (!CanCreateContextOn(dc))
         return nullptr;
     std::uint8_t pixelType = PixelTypeOf(dc);
@@ -129,8 +131,10 @@ HGLRC wglCreateContext(HDC dc)
         dc, pixelType, [&] { return CreateGlxContext(dc->XDisplay, dc->Config, renderType); }, errorCode);
 }
 
-HGLRC wglCreateContextAttribsARB(HDC dc, HGLRC shareContext, const int* attributes)
+HGLRC TGlxBackend::wglCreateContextAttribsARB(HDC handle, HGLRC sharing, const int* attributes)
 {
+    TGlxDeviceContext* dc = GlxRecord(handle);
+    TGlxRenderingContext* shareContext = GlxRecord(sharing);
     if (!CanCreateContextOn(dc) || (shareContext && shareContext->XDisplay != dc->XDisplay)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -162,8 +166,10 @@ HGLRC wglCreateContextAttribsARB(HDC dc, HGLRC shareContext, const int* attribut
     return rc;
 }
 
-int wglMakeCurrent(HDC dc, HGLRC context)
+int TGlxBackend::wglMakeCurrent(HDC handle, HGLRC madeCurrent)
 {
+    TGlxDeviceContext* dc = GlxRecord(handle);
+    TGlxRenderingContext* context = GlxRecord(madeCurrent);
     if (!AnyContextCreated)
         return context ? 0 : 1;
     if (!context) {
@@ -186,8 +192,9 @@ int wglMakeCurrent(HDC dc, HGLRC context)
     return 1;
 }
 
-int wglDeleteContext(HGLRC context)
+int TGlxBackend::wglDeleteContext(HGLRC deleted)
 {
+    TGlxRenderingContext* context = GlxRecord(deleted);
     if (!context || !AnyContextCreated)
         return 0;
     if (CurrentContext == context)
@@ -199,6 +206,12 @@ int wglDeleteContext(HGLRC context)
     return 1;
 }
 
-HGLRC wglGetCurrentContext() { return CurrentContext; }
+HGLRC TGlxBackend::wglGetCurrentContext() { return CurrentContext; }
 
-HDC wglGetCurrentDC() { return CurrentDeviceContext; }
+HDC TGlxBackend::wglGetCurrentDC() { return CurrentDeviceContext; }
+
+TGlxBackend& GlxBackend()
+{
+    static TGlxBackend backend;
+    return backend;
+}

@@ -2,6 +2,8 @@
 // and the bracket that traps errors around requests.
 #include "X11WindowSystem.h"
 
+#include "GlxSurface.h"
+
 #include "WindowSystemBackends.h"
 #include "Messages.h"
 
@@ -105,6 +107,7 @@ TX11WindowSystem::TX11WindowSystem(Display* display, std::string displayName, in
     // (Xvfb and many monitors report nonsense there).
     int dpi = X11XftDpiOf(XResourceManagerString(display));
     FPixelsPerInch = dpi > 0 ? dpi : 96;
+    SetGl(&GlxBackend());
 }
 
 void TX11WindowSystem::InternAtoms()

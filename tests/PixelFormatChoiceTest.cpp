@@ -3,16 +3,16 @@
 // in their order of importance. No server is needed.
 #include <gtest/gtest.h>
 
-#include "GlxPixelFormatChoice.h"
+#include "PixelFormatChoice.h"
 #include "PixelFormatRequest.h"
 
 #include <vector>
 
 namespace {
 constexpr std::uint32_t PanelFlags = PanelPixelFormatFlags;
-constexpr VisualID WindowVisual = 0x21;
+constexpr unsigned long WindowVisual = 0x21;
 
-// A format as the GLX side would describe it; the defaults fit the panel's request.
+// A format as a backend would describe it; the defaults fit the panel's request.
 struct TMadeUp {
     int ColorBits = 24;
     int DepthBits = 24;
@@ -21,17 +21,17 @@ struct TMadeUp {
     std::uint32_t Flags = PanelFlags;
     std::uint8_t PixelType = PFD_TYPE_RGBA;
     bool Slow = false;
-    VisualID Visual = WindowVisual;
-    int VisualClass = GLX_TRUE_COLOR;
+    unsigned long Visual = WindowVisual;
+    bool TrueColorVisual = true;
     int Level = 0;
     int Samples = 0;
 };
 
-TGlxPixelFormat MadeUp(const TMadeUp& m)
+TPixelFormat MadeUp(const TMadeUp& m)
 {
-    TGlxPixelFormat format;
+    TPixelFormat format;
     format.Visual = m.Visual;
-    format.VisualClass = m.VisualClass;
+    format.TrueColorVisual = m.TrueColorVisual;
     format.Level = m.Level;
     format.Samples = m.Samples;
     format.Slow = m.Slow;
@@ -60,7 +60,7 @@ struct TChoiceCase {
 };
 }
 
-TEST(GlxPixelFormatChoice, ChoosesTheClosestQualifyingFormat)
+TEST(PixelFormatChoice, ChoosesTheClosestQualifyingFormat)
 {
     const TChoiceCase cases[] = {
         { "nothing to choose from", {}, Request(32), 0 },
@@ -91,14 +91,14 @@ TEST(GlxPixelFormatChoice, ChoosesTheClosestQualifyingFormat)
         { "the window's own visual", { { .Visual = 0x30 }, { .Visual = WindowVisual } }, Request(24), 2 },
         { "no stencil bits nobody asked for, though the window has them",
             { { .StencilBits = 8 }, { .Visual = 0x30 } }, Request(24), 2 },
-        { "TrueColor before DirectColor", { { .VisualClass = GLX_DIRECT_COLOR }, {} }, Request(24), 2 },
+        { "TrueColor before DirectColor", { { .TrueColorVisual = false }, {} }, Request(24), 2 },
         { "the first of equals", { {}, {} }, Request(24), 1 },
     };
     for (const TChoiceCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        std::vector<TGlxPixelFormat> formats;
+        std::vector<TPixelFormat> formats;
         for (const TMadeUp& m : c.Formats)
             formats.push_back(MadeUp(m));
-        EXPECT_EQ(GlxClosestPixelFormat(formats, c.Request, WindowVisual), c.Expected);
+        EXPECT_EQ(ClosestPixelFormat(formats, c.Request, WindowVisual), c.Expected);
     }
 }

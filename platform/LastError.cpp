@@ -1,4 +1,7 @@
-// The thread's last error code of the Win32-shaped calls.
+// The thread's last error code of the Win32-shaped calls, whichever
+// backend made them (under _WIN32 the system keeps it).
+#ifndef _WIN32
+
 #include "WinApi.h"
 
 namespace {
@@ -8,3 +11,5 @@ thread_local std::uint32_t LastError = 0;
 std::uint32_t GetLastError() { return LastError; }
 
 void SetLastError(std::uint32_t error) { LastError = error; }
+
+#endif
