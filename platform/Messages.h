@@ -42,7 +42,8 @@
     X(FieldTypeMismatch, "Line %d: field %s of %s cannot hold an object of class %s")         \
     X(HandlerNotPublished, "Property %s.%s: its handler is not a published method of %s")     \
     X(LayoutReadFailed, "Error reading %s: %s")                                              \
-    X(TextLibraryMissing, "Text cannot be shown: %s")
+    X(TextLibraryMissing, "Text cannot be shown: %s")                                        \
+    X(OffScreenGlMissing, "OpenGL cannot be drawn without a display: %s")
 
 // A row's name, for the enumeration of a table's messages.
 #define MESSAGE_TABLE_ID(id, text) id,

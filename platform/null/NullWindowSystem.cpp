@@ -1,6 +1,8 @@
 // The null backend's windows and fonts: records, and the figures they give back.
 #include "NullWindowSystem.h"
 
+#include "NullGl.h"
+
 #include "WindowSystemBackends.h"
 
 #include <algorithm>
@@ -49,10 +51,14 @@ std::unique_ptr<TWindowSystem> ConnectNullWindowSystem()
 
 TNullWindowSystem* NullWindowSystem() { return Connection; }
 
-TNullWindowSystem::TNullWindowSystem() = default;
+TNullWindowSystem::TNullWindowSystem() { SetGl(NullGlBackend()); }
 
 TNullWindowSystem::~TNullWindowSystem()
 {
+    // The GL side outlives the connection; the windows' surfaces go with them.
+    if (TNullGl* gl = NullGlBackend())
+        for (const auto& [handle, record] : FWindows)
+            gl->WindowDestroyed(handle);
     if (Connection == this)
         Connection = nullptr;
 }
@@ -110,6 +116,8 @@ void TNullWindowSystem::DestroyWindow(HWND window)
         DestroyWindow(child);
     if (FCapture == window)
         FCapture = nullptr;
+    if (TNullGl* gl = NullGlBackend())
+        gl->WindowDestroyed(window);
     FWindows.erase(window);
 }
 
@@ -133,6 +141,8 @@ void TNullWindowSystem::SetWindowBounds(HWND window, int left, int top, int widt
         record->Top = top;
         record->Width = std::max(1, width);
         record->Height = std::max(1, height);
+        if (TNullGl* gl = NullGlBackend())
+            gl->WindowResized(window, record->Width, record->Height);
     }
 }
 

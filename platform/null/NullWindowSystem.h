@@ -1,5 +1,6 @@
 // The null backend: no display. Windows are records of what they were asked
-// to be, drawing goes nowhere, and the only events are those a test posts.
+// to be, drawing goes nowhere but GL's (drawn off screen, NullGl.h), and the
+// only events are those a test posts.
 // It keeps the boundary's promises (WindowSystem.h) and nothing more, so it
 // is where to start reading before writing a backend, and it runs the
 // portable code where there is no window system (GLPANEL_WINDOW_SYSTEM=null).

@@ -47,6 +47,7 @@ public:
 
 TGlBackend& Win32GlBackend()
 {
-    static TWin32Gl backend;
-    return backend;
+    // Never destroyed: forms destroyed by static destructors may still ask for it.
+    static TWin32Gl* backend = new TWin32Gl;
+    return *backend;
 }

@@ -212,6 +212,7 @@ HDC TGlxBackend::wglGetCurrentDC() { return CurrentDeviceContext; }
 
 TGlxBackend& GlxBackend()
 {
-    static TGlxBackend backend;
-    return backend;
+    // Never destroyed: forms destroyed by static destructors still release their windows' GL.
+    static TGlxBackend* backend = new TGlxBackend;
+    return *backend;
 }
