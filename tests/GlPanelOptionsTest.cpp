@@ -13,6 +13,7 @@
 #ifdef _WIN32
 #include "Win32Inspect.h"
 #else
+#include "NullScreen.h"
 #include "XInspect.h"
 #endif
 
@@ -57,6 +58,7 @@ protected:
         Form->SetBounds(40, 40, 460, 320);
         Form->SetCaption("GlPanelOptionsTest");
         Form->Show();
+        ExposeShownWindows(Form);
         Application->ProcessMessages();
     }
 
@@ -192,7 +194,7 @@ int PartlyCoveredPixels(TOpenGlPanel& panel)
 #else
     SwapBuffers(panel.DeviceContext());
     glFinish();
-    TWindowPixels pixels = ReadWindowPixels(XWindowOf(panel.Handle()));
+    TWindowPixels pixels = ControlPixels(&panel);
 #endif
     int partly = 0;
     for (std::uint32_t rgb : pixels.Rgb)
@@ -220,11 +222,14 @@ TEST_F(GlPanelOptionsTest, SamplesGiveAMultisampledFramebufferThatSmoothsADiagon
         } else {
 #ifndef _WIN32
             // The diagonal crosses about 200 columns: most of them have an edge pixel.
-            EXPECT_GT(partly, 100) << "no smoothed pixels along the diagonal";
+            if (!RunsWithoutDisplay()) {
+                EXPECT_GT(partly, 100) << "no smoothed pixels along the diagonal";
+            }
 #endif
-            // (Under Wine a child window's frames are drawn off screen, where
-            // the format's samples smooth nothing: there the format and the
-            // context are what is checked.)
+            // (Under Wine a child window's frames are drawn off screen, and
+            // Mesa's surfaceless pbuffers are single-sampled whatever their
+            // configuration says: the format's samples smooth nothing there,
+            // and the format and the context are what is checked.)
         }
         delete panel;
     }
@@ -323,6 +328,7 @@ TEST_F(GlPanelOptionsTest, WireFrameInACoreContextSetsBothFaces)
         panel->WireFrame = step.WireFrame;
         DrainGlErrors();
         panel->Invalidate();
+        ExposeShownWindows(panel);
         // The repaint's polygon mode lands in the panel's context, current since InitGl.
         ASSERT_TRUE(RunLoopUntil([&] { return GlPolygonModes()[0] == step.Mode; }, LoopLimitMs));
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -434,6 +440,9 @@ TSwapControl WindowSystemSwapControl()
     DestroyWindow(window);
     return control;
 #else
+    // An off-screen surface has no vertical blank to wait for.
+    if (RunsWithoutDisplay())
+        return {};
     Display* inspection = InspectionDisplay();
     const char* glx = glXQueryExtensionsString(inspection, DefaultScreen(inspection));
     return { ExtensionListed(glx, "GLX_EXT_swap_control") || ExtensionListed(glx, "GLX_MESA_swap_control"),

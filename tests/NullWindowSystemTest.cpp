@@ -4,6 +4,7 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "NullWindowSystem.h"
+#include "OpenGL.h"
 #include "Unit1.h"
 #include "WinApi.h"
 
@@ -392,14 +393,59 @@ TEST_F(NullBackend, TextIsMeasuredInAFixedPitchFace)
     EXPECT_EQ(WindowSystem().MeasureText(nullptr, "OK").Width, 0);
 }
 
-TEST_F(NullBackend, GlCallsFailWithoutADisplay)
+TEST_F(NullBackend, GlDrawsOffScreenInASurfaceThatFollowsTheWindow)
 {
-    TJournalForm form(nullptr);
-    EXPECT_EQ(GetDC(form.Handle()), nullptr);
     PIXELFORMATDESCRIPTOR request {};
     request.nSize = sizeof request;
+    request.nVersion = 1;
     request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    request.iPixelType = PFD_TYPE_RGBA;
+    request.cColorBits = 32;
     EXPECT_EQ(ChoosePixelFormat(nullptr, &request), 0);
     EXPECT_EQ(wglCreateContext(nullptr), nullptr);
     EXPECT_NE(wglMakeCurrent(nullptr, nullptr), 0) << "releasing no context is no failure";
+
+    TJournalForm form(nullptr);
+    HDC dc = GetDC(form.Handle());
+    ASSERT_NE(dc, nullptr);
+    int format = ChoosePixelFormat(dc, &request);
+    ASSERT_GT(format, 0) << "no EGL that renders without a display?";
+    PIXELFORMATDESCRIPTOR chosen {};
+    ASSERT_GT(DescribePixelFormat(dc, format, sizeof chosen, &chosen), 0);
+    EXPECT_EQ(chosen.cColorBits, 24);
+    EXPECT_GT(chosen.cDepthBits, 0) << "a request without depth bits still gets a depth buffer";
+    ASSERT_NE(SetPixelFormat(dc, format, &request), 0);
+    HGLRC rc = wglCreateContext(dc);
+    ASSERT_NE(rc, nullptr);
+    ASSERT_NE(wglMakeCurrent(dc, rc), 0);
+    EXPECT_EQ(wglGetCurrentContext(), rc);
+
+    // Each size cleared to its own colour and read back whole: a surface
+    // that had not grown would leave the far corner unread.
+    const struct {
+        int Width;
+        int Height;
+        GLubyte Red;
+    } sizes[] = { { 40, 30, 200 }, { 90, 70, 100 }, { 20, 10, 50 }, { 64, 48, 250 } };
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.Width) + "x" + std::to_string(size.Height));
+        WindowSystem().SetWindowBounds(form.Handle(), 0, 0, size.Width, size.Height);
+        glViewport(0, 0, size.Width, size.Height);
+        glClearColor(size.Red / 255.0f, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ASSERT_NE(SwapBuffers(dc), 0);
+        std::vector<GLubyte> rgba(static_cast<std::size_t>(size.Width) * size.Height * 4, 0xAB);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, size.Width, size.Height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        int cleared = 0;
+        for (std::size_t i = 0; i < rgba.size(); i += 4)
+            cleared += rgba[i] == size.Red && rgba[i + 1] == 0 && rgba[i + 2] == 0;
+        EXPECT_EQ(cleared, size.Width * size.Height);
+    }
+
+    WindowSystem().DestroyWindow(form.Handle());
+    EXPECT_EQ(wglGetCurrentContext(), nullptr) << "the window's context goes with its surface";
+    EXPECT_EQ(SwapBuffers(dc), 0) << "a destroyed window's device context presents nothing";
+    EXPECT_NE(wglDeleteContext(rc), 0);
+    EXPECT_NE(ReleaseDC(nullptr, dc), 0);
 }

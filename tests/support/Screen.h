@@ -1,7 +1,9 @@
 // What a test sees of the screen, whichever window system the program is
 // built for: a screen to show windows on, the pixels a control shows,
-// whether a GL panel's swapped frames are among them. X11Screen.cpp and win32/support/Win32Screen.cpp
-// implement it; the build takes the one of its window system.
+// whether a GL panel's swapped frames are among them. X11Screen.cpp (which
+// serves the null backend as well, NullScreen.h) and
+// win32/support/Win32Screen.cpp implement it; the build takes the one of its
+// window system.
 #pragma once
 
 #include "WindowPixels.h"
@@ -22,9 +24,20 @@ class TWinControl;
 // The screen's name, for messages.
 std::string ScreenName();
 
+// Where no window system exposes the windows shown (the null backend), asks
+// for the paints one would: the control's window's and every window's in it.
+// Elsewhere the window system does it, and this does nothing.
+void ExposeShownWindows(TWinControl* control);
+
 // The pixels a control shows right now (what it and its children painted),
 // top row first.
 TWindowPixels ControlPixels(TWinControl* control);
 // Whether the frames a GL panel swaps can be read back from the screen with
 // ControlPixels; the failure says why not.
 ::testing::AssertionResult SwappedFramesReadable();
+// Whether a frame drawn but not swapped stays out of what ControlPixels
+// reads: not where a panel's one buffer is what is read (the null backend).
+::testing::AssertionResult UnswappedFramesHidden();
+// Whether what a control paints without GL (fills, lines, text) can be read
+// back with ControlPixels: not where drawing goes nowhere (the null backend).
+::testing::AssertionResult ControlDrawingReadable();

@@ -17,6 +17,8 @@
 
 std::string ScreenName() { return "the Windows desktop"; }
 
+void ExposeShownWindows(TWinControl* control) { (void)control; }
+
 TWindowPixels ControlPixels(TWinControl* control)
 {
     HWND window = control->Handle();
@@ -33,3 +35,7 @@ TWindowPixels ControlPixels(TWinControl* control)
     return ::testing::AssertionFailure() << "under Wine a GL child window's swapped frames reach neither the screen "
                                             "nor its window surface, and its front buffer reads back black";
 }
+
+::testing::AssertionResult UnswappedFramesHidden() { return ::testing::AssertionSuccess(); }
+
+::testing::AssertionResult ControlDrawingReadable() { return ::testing::AssertionSuccess(); }
