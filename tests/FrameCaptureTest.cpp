@@ -9,9 +9,9 @@
 #include "LoopSupport.h"
 #include "PixelFormatRequest.h"
 #include "PngRead.h"
+#include "NullScreen.h"
+#include "Screen.h"
 #include "SlantedEdge.h"
-#include "XInspect.h"
-#include "XvfbServer.h"
 
 #include "Forms.h"
 #include "OpenGL.h"
@@ -28,7 +28,7 @@
 
 namespace {
 // Pixels are read from the screen: another program's windows must not cover ours.
-auto* const Server = ::testing::AddGlobalTestEnvironment(new TXvfbEnvironment());
+auto* const Screen = ::testing::AddGlobalTestEnvironment(NewScreenEnvironment());
 
 constexpr int LoopLimitMs = 5000;
 constexpr int PanelWidth = 185;
@@ -115,7 +115,7 @@ class FrameCapture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(DisplayAvailable());
+        ASSERT_TRUE(ScreenAvailable());
         Form = std::make_unique<TForm>(Application);
         Form->SetBounds(100, 100, 420, 300);
         Form->SetCaption("FrameCapture");
@@ -136,7 +136,7 @@ protected:
     void ShowForm()
     {
         Form->Show();
-        ASSERT_TRUE(RunLoopUntil([&] { return WindowScreenGeometry(XWindowOf(Form->Handle())).Viewable; }, LoopLimitMs));
+        ASSERT_TRUE(RunLoopUntil([&] { return WindowShownOnScreen(Form.get()); }, LoopLimitMs));
     }
     // A few frames, so the one shown is a whole one drawn after the window came up.
     static void RunFrames(TFrameCounter& counter, int frames)
@@ -193,7 +193,7 @@ TEST_F(FrameCapture, GivesThePatternDrawnAsTheScreenShowsIt)
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(translucent, 0) << "the cleared alpha of 0 is not what the window shows";
 
-    TWindowPixels screen = ReadWindowPixels(XWindowOf(panel->Handle()));
+    TWindowPixels screen = ControlPixels(panel);
     ASSERT_EQ(screen.Width, frame.Width);
     ASSERT_EQ(screen.Height, frame.Height);
     int differing = 0;
@@ -406,7 +406,7 @@ TEST_F(FrameCapture, OfAMultisampledPanelIsTheFrameTheScreenShows)
 
         TFrameImage frame = panel->CaptureFrame();
         glFinish();
-        TWindowPixels screen = ReadWindowPixels(XWindowOf(panel->Handle()));
+        TWindowPixels screen = ControlPixels(panel);
 
         ASSERT_EQ(screen.Width, frame.Width);
         ASSERT_EQ(screen.Height, frame.Height);
@@ -417,9 +417,11 @@ TEST_F(FrameCapture, OfAMultisampledPanelIsTheFrameTheScreenShows)
                 blendedOnScreen += screen.At(x, y) != 0x000000 && screen.At(x, y) != 0xFFFFFF;
                 differing += screen.At(x, y) != RgbAt(frame, x, y);
             }
-        if (samples > 0)
+        // Mesa's surfaceless pbuffers are single-sampled whatever their
+        // configuration says: off screen there is no smoothed edge to see.
+        if (samples > 0 && !RunsWithoutDisplay())
             EXPECT_GT(blendedOnScreen, 100) << "the screen shows no smoothed edge: nothing to compare";
-        else
+        else if (samples == 0)
             EXPECT_EQ(blendedOnScreen, 0);
         EXPECT_EQ(differing, 0) << "pixels unlike the screen's (" << blendedOnScreen << " smoothed on the screen)";
         EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));

@@ -3,7 +3,7 @@
 // follow what the frames took.
 #include "GlPanelFixture.h"
 #include "LoopSupport.h"
-#include "XInspect.h"
+#include "Screen.h"
 
 #include "Forms.h"
 #include "OpenGlPanel.h"
@@ -11,6 +11,8 @@
 #include <chrono>
 #include <thread>
 #include <utility>
+
+auto* const Screen = ::testing::AddGlobalTestEnvironment(NewScreenEnvironment());
 
 namespace {
 constexpr int LoopLimitMs = 10000;
@@ -32,9 +34,9 @@ class FrameStatistics : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(DisplayAvailable());
+        ASSERT_TRUE(ScreenAvailable());
         Shown = ShowGlPanelOnNewForm(TNotifyEvent(&Draw, &TPacedDraw::Draw));
-        ASSERT_TRUE(RunLoopUntil([&] { return WindowScreenGeometry(XWindowOf(Shown.Form->Handle())).Viewable; }, LoopLimitMs));
+        ASSERT_TRUE(RunLoopUntil([&] { return WindowShownOnScreen(Shown.Form); }, LoopLimitMs));
         Shown.Panel->InitGl();
         ASSERT_NE(Shown.Panel->RenderingContext(), nullptr);
     }

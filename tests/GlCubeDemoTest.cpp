@@ -320,6 +320,42 @@ TEST(GlCubeDemo, CaptureWritesTheFrameAndEnds)
     EXPECT_EQ(translucent, 0);
 }
 
+TEST(GlCubeDemo, CaptureWithoutADisplayIsTheOneOnX11)
+{
+    const std::vector<std::string> still = { "--still", "25", "35", "--capture" };
+    auto captured = [&](const std::string& where, const std::function<std::unique_ptr<TChildProcess>(
+                                                      const std::vector<std::string>&)>& start) {
+        const std::string path = ::testing::TempDir() + "glpanel-cubedemo-" + where + "-" + std::to_string(::getpid()) + ".png";
+        std::vector<std::string> arguments = still;
+        arguments.push_back(path);
+        std::unique_ptr<TChildProcess> program = start(arguments);
+        auto status = program->WaitForExit(20s);
+        EXPECT_TRUE(status && status->Exited && status->Code == 0)
+            << where << ": " << (status ? status->Describe() : "did not end") << ": " << program->StandardError();
+        TFrameImage frame = status ? ReadPngFile(path) : TFrameImage {};
+        std::remove(path.c_str());
+        return frame;
+    };
+    TXvfbServer server;
+    TFrameImage onX11 = captured("x11", [&](const std::vector<std::string>& arguments) {
+        return std::make_unique<TChildProcess>(GLPANEL_BINARY_DIR "/CubeDemo", arguments, OnDisplay(server.DisplayName()));
+    });
+    TFrameImage offScreen = captured("null", [](const std::vector<std::string>& arguments) {
+        TEnvironmentChanges noDisplay = OnDisplay("");
+        noDisplay["DISPLAY"] = std::nullopt;
+        noDisplay["GLPANEL_WINDOW_SYSTEM"] = "null";
+        return std::make_unique<TChildProcess>(GLPANEL_BINARY_DIR "/CubeDemo", arguments, noDisplay);
+    });
+    ASSERT_EQ(offScreen.Width, onX11.Width);
+    ASSERT_EQ(offScreen.Height, onX11.Height);
+    ASSERT_EQ(onX11.Width, 640);
+    int differing = 0;
+    for (std::size_t i = 0; i < onX11.Rgba.size(); i += 4)
+        differing += !std::equal(&onX11.Rgba[i], &onX11.Rgba[i] + 4, &offScreen.Rgba[i]);
+    // The same rasteriser draws both: at most a few pixels on the edges may round otherwise.
+    EXPECT_LE(differing, 16);
+}
+
 // Whatever was at the path is there as it was afterwards: a file on a full
 // file system (a file size limit the demo inherits), a device node (one of
 // our own, a /dev/full), a FIFO nothing reads.

@@ -29,6 +29,10 @@ std::string ScreenName();
 // Elsewhere the window system does it, and this does nothing.
 void ExposeShownWindows(TWinControl* control);
 
+// Whether the control's window can be seen: shown and mapped on the screen,
+// as the window system itself says (the null backend: shown).
+bool WindowShownOnScreen(TWinControl* control);
+
 // The pixels a control shows right now (what it and its children painted),
 // top row first.
 TWindowPixels ControlPixels(TWinControl* control);

@@ -38,6 +38,13 @@ void ExposeShownWindows(TWinControl* control)
         ExposeNullWindows(control);
 }
 
+bool WindowShownOnScreen(TWinControl* control)
+{
+    if (RunsWithoutDisplay())
+        return WindowSystem().WindowViewable(control->Handle());
+    return WindowScreenGeometry(XWindowOf(control->Handle())).Viewable;
+}
+
 TWindowPixels ControlPixels(TWinControl* control)
 {
     return RunsWithoutDisplay() ? OffScreenPanelPixels(control) : ReadWindowPixels(XWindowOf(control->Handle()));

@@ -19,6 +19,8 @@ std::string ScreenName() { return "the Windows desktop"; }
 
 void ExposeShownWindows(TWinControl* control) { (void)control; }
 
+bool WindowShownOnScreen(TWinControl* control) { return IsWindowVisible(control->Handle()) != 0; }
+
 TWindowPixels ControlPixels(TWinControl* control)
 {
     HWND window = control->Handle();
