@@ -6,6 +6,8 @@
 #include <dlfcn.h>
 
 #include <string>
+#include <type_traits>
+#include <utility>
 
 // The dynamic loader's message for the last failed call, taken: asked once
 // more, the loader frees what it kept for it (a leak at exit otherwise).
@@ -26,4 +28,28 @@ inline void* OpenOnDemandLibrary(const char* fileName, std::string& failure)
     if (!library)
         failure = TakeLoaderError();
     return library;
+}
+
+// Looks up each of the library's calls by its name, in order: the name of
+// the first one missing, or empty when every one was found. Each call is a
+// (name, where to put its address) pair.
+template <typename... TCalls>
+std::string ResolveLibraryCalls(void* library, std::pair<const char*, TCalls*>... calls)
+{
+    std::string missing;
+    auto resolve = [&](const char* name, auto* call) {
+        if (!missing.empty())
+            return;
+        *call = reinterpret_cast<std::remove_pointer_t<decltype(call)>>(dlsym(library, name));
+        if (!*call)
+            missing = name;
+    };
+    (resolve(calls.first, calls.second), ...);
+    return missing;
+}
+
+// Why a library opened could not be used: the call it lacks, with the loader's reason.
+inline std::string MissingCallReason(const char* fileName, const std::string& missing)
+{
+    return std::string(fileName) + " has no " + missing + " (" + TakeLoaderError() + ")";
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -159,4 +160,13 @@ int ChoosePixelFormatsByAttributes(const std::vector<TPixelFormat>& formats, con
     std::copy_n(matching.begin(), given, chosen);
     *chosenCount = given;
     return 1;
+}
+
+int CopyPixelFormatDescription(const TPixelFormat* described, int count, unsigned int bytes,
+    PIXELFORMATDESCRIPTOR* description)
+{
+    if (!described)
+        return 0;
+    std::memcpy(description, &described->Description, std::min<std::size_t>(bytes, sizeof(PIXELFORMATDESCRIPTOR)));
+    return count;
 }

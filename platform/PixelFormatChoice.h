@@ -59,3 +59,8 @@ std::vector<int> MatchingPixelFormats(const std::vector<TPixelFormat>& formats, 
 // the arguments and fills in up to maxFormats of the matching ones.
 int ChoosePixelFormatsByAttributes(const std::vector<TPixelFormat>& formats, const int* intAttributes,
     unsigned long preferredVisual, unsigned int maxFormats, int* chosen, unsigned int* chosenCount);
+
+// DescribePixelFormat's answer for a format found (or not) among `count`:
+// the count, with as many bytes of its description as asked for; 0 for none.
+int CopyPixelFormatDescription(const TPixelFormat* described, int count, unsigned int bytes,
+    PIXELFORMATDESCRIPTOR* description);

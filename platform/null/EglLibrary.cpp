@@ -9,27 +9,17 @@
 namespace {
 constexpr const char* EglFileName = "libEGL.so.1";
 
-template <typename TCall>
-bool Resolve(void* library, const char* name, TCall& call)
-{
-    call = reinterpret_cast<TCall>(dlsym(library, name));
-    return call != nullptr;
-}
-
 std::optional<TEglLibrary> OpenEglLibrary(std::string& failure)
 {
     void* library = OpenOnDemandLibrary(EglFileName, failure);
     if (!library)
         return std::nullopt;
     TEglLibrary calls;
-    std::string missing;
-#define EGL_LIBRARY_RESOLVE(name)                                                             \
-    if (missing.empty() && !Resolve(library, #name, calls.name))                              \
-        missing = #name;
-    EGL_LIBRARY_CALLS(EGL_LIBRARY_RESOLVE)
-#undef EGL_LIBRARY_RESOLVE
+#define EGL_LIBRARY_ENTRY(name) , std::pair { #name, &calls.name }
+    std::string missing = ResolveLibraryCalls(library EGL_LIBRARY_CALLS(EGL_LIBRARY_ENTRY));
+#undef EGL_LIBRARY_ENTRY
     if (!missing.empty()) {
-        failure = std::string(EglFileName) + " has no " + missing + " (" + TakeLoaderError() + ")";
+        failure = MissingCallReason(EglFileName, missing);
         dlclose(library);
         return std::nullopt;
     }

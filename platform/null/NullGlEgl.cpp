@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <optional>
 #include <vector>
@@ -307,11 +306,7 @@ int TEglGl::DescribePixelFormat(HDC handle, int format, unsigned int bytes, PIXE
     int count = static_cast<int>(display->Formats.size());
     if (!description)
         return count;
-    const TEglPixelFormat* described = FormatOf(format);
-    if (!described)
-        return 0;
-    std::memcpy(description, &described->Description, std::min<std::size_t>(bytes, sizeof(PIXELFORMATDESCRIPTOR)));
-    return count;
+    return CopyPixelFormatDescription(FormatOf(format), count, bytes, description);
 }
 
 int TEglGl::GetPixelFormat(HDC handle)

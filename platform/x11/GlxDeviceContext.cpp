@@ -4,7 +4,6 @@
 #include "GlxSurface.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 // The window goes before the GL side lets go of it: unbind it if it is
@@ -106,11 +105,7 @@ int TGlxBackend::DescribePixelFormat(HDC handle, int format, unsigned int bytes,
     int count = GlxPixelFormatCount(dc->XDisplay, X11Screen());
     if (!description)
         return count;
-    const TGlxPixelFormat* described = GlxPixelFormat(dc->XDisplay, X11Screen(), format);
-    if (!described)
-        return 0;
-    std::memcpy(description, &described->Description, std::min<std::size_t>(bytes, sizeof(PIXELFORMATDESCRIPTOR)));
-    return count;
+    return CopyPixelFormatDescription(GlxPixelFormat(dc->XDisplay, X11Screen(), format), count, bytes, description);
 }
 
 int TGlxBackend::GetPixelFormat(HDC handle)

@@ -12,13 +12,6 @@ namespace {
 static_assert(XftVersion / 10000 == 2, "the library opened is the one of Xft 2's interface");
 constexpr const char* XftFileName = "libXft.so.2";
 
-template <typename TCall>
-bool Resolve(void* library, const char* name, TCall& call)
-{
-    call = reinterpret_cast<TCall>(dlsym(library, name));
-    return call != nullptr;
-}
-
 void SayTextCannotBeShown(const std::string& why)
 {
     std::fprintf(stderr, "%s\n", LayerMessage(TMessageId::TextLibraryMissing, why).c_str());
@@ -33,14 +26,11 @@ std::optional<TXftLibrary> OpenXftLibrary()
         return std::nullopt;
     }
     TXftLibrary calls;
-    std::string missing;
-#define XFT_LIBRARY_RESOLVE(name)                                                             \
-    if (missing.empty() && !Resolve(library, #name, calls.name))                              \
-        missing = #name;
-    XFT_LIBRARY_CALLS(XFT_LIBRARY_RESOLVE)
-#undef XFT_LIBRARY_RESOLVE
+#define XFT_LIBRARY_ENTRY(name) , std::pair { #name, &calls.name }
+    std::string missing = ResolveLibraryCalls(library XFT_LIBRARY_CALLS(XFT_LIBRARY_ENTRY));
+#undef XFT_LIBRARY_ENTRY
     if (!missing.empty()) {
-        SayTextCannotBeShown(std::string(XftFileName) + " has no " + missing + " (" + TakeLoaderError() + ")");
+        SayTextCannotBeShown(MissingCallReason(XftFileName, missing));
         dlclose(library);
         return std::nullopt;
     }
