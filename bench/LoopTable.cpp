@@ -28,6 +28,8 @@ struct TLoop {
 // The raw loop first: every ratio is to it.
 constexpr TLoop Loops[] = { { "raw Xlib/GLX", "raw" }, { "panel", "panel" }, { "GLFW", "glfw" },
     { "SDL2", "sdl2" }, { "freeglut", "freeglut" }, { "FLTK", "fltk" } };
+// Without a display, the same way: the raw loop first.
+constexpr TLoop OffScreenLoops[] = { { "raw EGL", "raw_egl" }, { "panel (null)", "panel" } };
 constexpr std::size_t RawLoop = 0;
 constexpr std::size_t PanelLoop = 1;
 constexpr int SlicesPerRun = 20;
@@ -71,11 +73,13 @@ std::string SpreadText(const std::vector<double>& values, int decimals)
 
 class TLoopRun {
 public:
-    TLoopRun(std::vector<TLoopFigures>& loops, const TLoopTableSettings& settings, int threads)
+    TLoopRun(std::vector<TLoopFigures>& loops, const TLoopTableSettings& settings, int threads,
+        const TEnvironmentChanges& more = {})
         : FLoops(loops)
         , FSettings(settings)
         , FEnvironment { { "LP_NUM_THREADS", std::to_string(threads) } }
     {
+        FEnvironment.insert(more.begin(), more.end());
     }
 
     void Measure()
@@ -223,12 +227,13 @@ void PrintInstructionVerdict(const std::vector<TLoopFigures>& loops)
         std::printf("start-up instruction ratio (panel/raw, to the first swapped frame): %.4f\n",
             *panel.StartInstructions / *loops[RawLoop].StartInstructions);
 }
-}
 
-void PrintLoopTable(const TLoopTableSettings& settings)
+// The loops of the table that are built; the raw and the panel loop must be.
+template <std::size_t Count>
+std::vector<TLoopFigures> BuiltLoops(const TLoopTableSettings& settings, const TLoop (&table)[Count])
 {
     std::vector<TLoopFigures> loops;
-    for (const TLoop& loop : Loops) {
+    for (const TLoop& loop : table) {
         std::string program = settings.ProgramDirectory + "/glpanel_bench_" + loop.Name;
         if (access(program.c_str(), X_OK) == 0)
         {
@@ -242,6 +247,32 @@ void PrintLoopTable(const TLoopTableSettings& settings)
         else
             std::printf("%s: not built (scripts/install-deps --peers installs its development package)\n", loop.Label);
     }
+    return loops;
+}
+
+// The null backend's panel drawing off screen beside the raw EGL loop, with
+// no display at all: frame rates only (their start-up is not watched).
+void PrintOffScreenTable(const TLoopTableSettings& settings)
+{
+    std::vector<TLoopFigures> loops = BuiltLoops(settings, OffScreenLoops);
+    std::printf("== off-screen frame loops, no display (DISPLAY unset; the panel with GLPANEL_WINDOW_SYSTEM=null), "
+                "LP_NUM_THREADS=0, %d runs of %g s in %d interleaved slices, 185x201\n",
+        settings.Runs, settings.RunSeconds, SlicesPerRun);
+    TLoopTableSettings frameRatesOnly = settings;
+    frameRatesOnly.StartupRuns = 0;
+    TLoopRun measurement(loops, frameRatesOnly, 0, { { "DISPLAY", std::nullopt }, { "GLPANEL_WINDOW_SYSTEM", "null" } });
+    measurement.Measure();
+    PrintTable(loops, settings.IdleSeconds);
+    PrintSteal(measurement.Steal(), settings.StealThresholdPercent);
+    TSpread ratio = SpreadOf(loops[PanelLoop].RatioToRaw);
+    std::printf("off-screen frame-rate ratio (panel/raw EGL): median %.3f of %zu runs, min %.3f, max %.3f\n",
+        ratio.Median, loops[PanelLoop].RatioToRaw.size(), ratio.Min, ratio.Max);
+}
+}
+
+void PrintLoopTable(const TLoopTableSettings& settings)
+{
+    std::vector<TLoopFigures> loops = BuiltLoops(settings, Loops);
 
     if (settings.CallgrindFrames > 0) {
         std::printf("== instructions per frame outside the GL driver (callgrind, softpipe, %ld minus %ld frames)\n",
@@ -261,6 +292,8 @@ void PrintLoopTable(const TLoopTableSettings& settings)
         for (std::size_t i = 0; i < loops.size(); ++i)
             loops[i].StartInstructions = starts[i];
     }
+
+    PrintOffScreenTable(settings);
 
     // The headline last, so the figure closing the output is its own.
     int threadSettings[] = { DefaultRasteriserThreads(), 0 };

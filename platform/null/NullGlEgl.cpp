@@ -320,6 +320,11 @@ int TEglGl::SwapBuffers(HDC handle)
     const TEglDeviceContext* dc = EglRecord(handle);
     if (dc->Surface == EGL_NO_SURFACE)
         return 0;
+    // EGL's swap of a pbuffer does nothing, not even flush: the frames would
+    // pile up unrasterised, without bound, and a frame read back later would
+    // be drawn only then. Presenting the frame is handing it to the rasteriser.
+    if (FCurrentDC == dc)
+        glFlush();
     const TEglDisplay* display = Display();
     return display->Egl->eglSwapBuffers(display->Display, dc->Surface) ? 1 : 0;
 }
