@@ -5,8 +5,9 @@
 
 #include "LoopSupport.h"
 #include "ProcessStats.h"
+#include "NullScreen.h"
+#include "Screen.h"
 #include "XInspect.h"
-#include "XvfbServer.h"
 
 #include "Forms.h"
 #include "OpenGlPanel.h"
@@ -18,7 +19,7 @@
 
 namespace {
 // The test plays window manager on its server: no other program may.
-auto* const Server = ::testing::AddGlobalTestEnvironment(new TXvfbEnvironment());
+auto* const Screen = ::testing::AddGlobalTestEnvironment(NewScreenEnvironment());
 
 constexpr int LoopLimitMs = 5000;
 
@@ -32,8 +33,7 @@ class GlPanelPacingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(TXvfbEnvironment::DisplayName().empty()) << "no X server of the test's own";
-        ASSERT_TRUE(DisplayAvailable());
+        ASSERT_TRUE(ScreenAvailable());
         Form = new TForm(Application);
         Form->SetBounds(40, 40, 420, 300);
         Form->SetCaption("GlPanelPacingTest");
@@ -42,6 +42,7 @@ protected:
         Panel->SetParent(Form);
         Panel->glDraw = TNotifyEvent(&Counter, &TFrameCounter::Draw);
         Form->Show();
+        ExposeShownWindows(Form);
         Application->ProcessMessages();
     }
 
@@ -106,6 +107,7 @@ TEST_F(GlPanelPacingTest, OnDemandPanelSleepsAndDrawsOncePerInvalidate)
     for (int i = 1; i <= 5; ++i) {
         SCOPED_TRACE("Invalidate " + std::to_string(i));
         Panel->Invalidate();
+        ExposeShownWindows(Panel);
         ASSERT_TRUE(RunLoopUntil([&] { return Counter.Frames > frames; }, LoopLimitMs)) << "no frame";
         RunLoopFor(150);
         EXPECT_EQ(Counter.Frames, frames + 1) << "one Invalidate, one frame";
@@ -130,9 +132,15 @@ TEST_F(GlPanelPacingTest, OnDemandPanelDrawsAfterAResizeARepaintAndAnExposure)
             [&] {
                 Panel->WireFrame = !Panel->WireFrame;
                 Panel->Invalidate();
+                ExposeShownWindows(Panel);
             } },
         { "exposure by another client's window",
             [&] {
+                // Without a display the exposure is the one a window system would send.
+                if (RunsWithoutDisplay()) {
+                    ExposeShownWindows(Form);
+                    return;
+                }
                 Display* other = InspectionDisplay();
                 Window cover = XCreateSimpleWindow(other, DefaultRootWindow(other), 60, 60, 100, 80, 0, 0, 0);
                 XSetWindowAttributes attributes {};
@@ -173,6 +181,7 @@ TEST_F(GlPanelPacingTest, PauseWhenHiddenSleepsWhileTheWindowCannotBeSeenAndResu
         bool Pause;
         std::function<void()> Hide;
         std::function<void()> Show;
+        bool NeedsWindowManager = true;
     };
     auto formWindow = [this] { return XWindowOf(Form->Handle()); };
     const TCase cases[] = {
@@ -182,8 +191,8 @@ TEST_F(GlPanelPacingTest, PauseWhenHiddenSleepsWhileTheWindowCannotBeSeenAndResu
         { "iconified, left mapped by the window manager", true,
             [&] { SetIconicAsAWindowManagerWould(formWindow(), true, true); },
             [&] { SetIconicAsAWindowManagerWould(formWindow(), false); } },
-        { "form hidden", true, [&] { Form->Hide(); }, [&] { Form->Show(); } },
-        { "panel hidden", true, [&] { Panel->SetVisible(false); }, [&] { Panel->SetVisible(true); } },
+        { "form hidden", true, [&] { Form->Hide(); }, [&] { Form->Show(); }, false },
+        { "panel hidden", true, [&] { Panel->SetVisible(false); }, [&] { Panel->SetVisible(true); }, false },
         { "iconified without PauseWhenHidden", false, [&] { SetIconicAsAWindowManagerWould(formWindow(), true); },
             [&] { SetIconicAsAWindowManagerWould(formWindow(), false); } },
     };
@@ -191,6 +200,9 @@ TEST_F(GlPanelPacingTest, PauseWhenHiddenSleepsWhileTheWindowCannotBeSeenAndResu
     ASSERT_NE(Panel->RenderingContext(), nullptr);
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
+        // Without a display there is no window manager to iconify the form.
+        if (c.NeedsWindowManager && RunsWithoutDisplay())
+            continue;
         Panel->PauseWhenHidden = c.Pause;
         int frames = Counter.Frames;
         ASSERT_TRUE(RunLoopUntil([&] { return Counter.Frames >= frames + 3; }, LoopLimitMs)) << "not drawing";
