@@ -128,8 +128,15 @@ TEST_F(GlPanelOptionsTest, DefaultsGiveTodaysFormatAndALegacyContext)
     plain->SetParent(Form);
     HDC plainDc = GetDC(plain->Handle());
     PIXELFORMATDESCRIPTOR request = TodaysRequest();
-    int todaysFormat = ChoosePixelFormat(plainDc, &request);
+    int todaysFormat = ChoosePanelPixelFormat(plainDc, &request);
     ASSERT_GT(todaysFormat, 0);
+#ifdef _WIN32
+    // A host's own ChoosePixelFormat is the system's, whatever the panel's mends.
+    auto systemChooser = reinterpret_cast<int(WINAPI*)(HDC, const PIXELFORMATDESCRIPTOR*)>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"gdi32.dll"), "ChoosePixelFormat")));
+    ASSERT_NE(systemChooser, nullptr);
+    EXPECT_EQ(ChoosePixelFormat(plainDc, &request), systemChooser(plainDc, &request));
+#endif
 
     TOpenGlPanel* panel = InitialisedPanel([](TOpenGlPanel&) {});
     ASSERT_NE(panel->RenderingContext(), nullptr);
