@@ -8,8 +8,9 @@
 // backend's object is there for code that asks the boundary.
 //
 // The methods mean what the free functions of the same names mean (see
-// WinApi.h), for handles of this backend. A backend keeps the thread's
-// current context itself: it is its GL that has one.
+// WinApi.h), for handles of this backend. Outside Windows the backend that
+// makes a context current writes it to GlCurrent, which wglGetCurrentContext
+// reads without a call to the backend: a frame asks for it.
 #pragma once
 
 #include "WinApi.h"
@@ -51,4 +52,13 @@ struct TDeviceContext {
 struct TRenderingContext {
     TGlBackend* Backend = nullptr;
 };
+
+// The thread's current context and the device context it draws on (the
+// calls run on the message loop's thread alone), as the backend that made
+// them current left them; null when none is.
+struct TGlCurrent {
+    HDC DeviceContext = nullptr;
+    HGLRC Context = nullptr;
+};
+extern TGlCurrent GlCurrent;
 #endif

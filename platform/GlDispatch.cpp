@@ -6,6 +6,8 @@
 
 #include "GlBackend.h"
 
+TGlCurrent GlCurrent;
+
 namespace {
 TGlBackend* ConnectedGl()
 {
@@ -61,17 +63,9 @@ int wglMakeCurrent(HDC dc, HGLRC context)
 
 int wglDeleteContext(HGLRC context) { return context ? context->Backend->wglDeleteContext(context) : 0; }
 
-HGLRC wglGetCurrentContext()
-{
-    TGlBackend* gl = ConnectedGl();
-    return gl ? gl->wglGetCurrentContext() : nullptr;
-}
+HGLRC wglGetCurrentContext() { return GlCurrent.Context; }
 
-HDC wglGetCurrentDC()
-{
-    TGlBackend* gl = ConnectedGl();
-    return gl ? gl->wglGetCurrentDC() : nullptr;
-}
+HDC wglGetCurrentDC() { return GlCurrent.DeviceContext; }
 
 PROC wglGetProcAddress(const char* name)
 {

@@ -23,12 +23,9 @@ public:
         FDisplay = platformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         if (FDisplay == EGL_NO_DISPLAY || !eglInitialize(FDisplay, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_API))
             throw std::runtime_error("no desktop GL on EGL's surfaceless platform");
-        const EGLint attributes[] = { EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-            EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_DEPTH_SIZE, 24, EGL_NONE };
-        EGLConfig config = nullptr;
-        EGLint count = 0;
-        if (!eglChooseConfig(FDisplay, attributes, &config, 1, &count) || count == 0)
-            throw std::runtime_error("no RGB pbuffer configuration with a depth buffer");
+        EGLConfig config = ExactConfig();
+        if (!config)
+            throw std::runtime_error("no 8-bit RGB pbuffer configuration with a 24-bit depth buffer");
         const EGLint size[] = { EGL_WIDTH, BenchFrameWidth, EGL_HEIGHT, BenchFrameHeight, EGL_NONE };
         FSurface = eglCreatePbufferSurface(FDisplay, config, size);
         FContext = eglCreateContext(FDisplay, config, EGL_NO_CONTEXT, nullptr);
@@ -58,6 +55,31 @@ public:
     void WaitFor(double seconds) override { std::this_thread::sleep_until(BenchAfter(seconds)); }
 
 private:
+    // EGL's chooser puts the deepest colour first: the frame is drawn in what
+    // a window of the usual screen has (and the panel gets), 8 bits a colour
+    // channel, no alpha, 24 depth bits, no stencil, one sample.
+    EGLConfig ExactConfig() const
+    {
+        const EGLint attributes[] = { EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+            EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_DEPTH_SIZE, 24, EGL_NONE };
+        EGLConfig configs[256];
+        EGLint count = 0;
+        if (!eglChooseConfig(FDisplay, attributes, configs, 256, &count))
+            return nullptr;
+        const EGLint exact[][2] = { { EGL_RED_SIZE, 8 }, { EGL_GREEN_SIZE, 8 }, { EGL_BLUE_SIZE, 8 },
+            { EGL_ALPHA_SIZE, 0 }, { EGL_DEPTH_SIZE, 24 }, { EGL_STENCIL_SIZE, 0 }, { EGL_SAMPLES, 0 } };
+        for (EGLint i = 0; i < count; ++i) {
+            bool fits = true;
+            for (const auto& [attribute, wanted] : exact) {
+                EGLint value = -1;
+                fits = fits && eglGetConfigAttrib(FDisplay, configs[i], attribute, &value) && value == wanted;
+            }
+            if (fits)
+                return configs[i];
+        }
+        return nullptr;
+    }
+
     EGLDisplay FDisplay = EGL_NO_DISPLAY;
     EGLSurface FSurface = EGL_NO_SURFACE;
     EGLContext FContext = EGL_NO_CONTEXT;

@@ -175,8 +175,8 @@ public:
     HGLRC wglCreateContext(HDC dc) override;
     int wglMakeCurrent(HDC dc, HGLRC context) override;
     int wglDeleteContext(HGLRC context) override;
-    HGLRC wglGetCurrentContext() override { return FCurrentContext; }
-    HDC wglGetCurrentDC() override { return FCurrentDC; }
+    HGLRC wglGetCurrentContext() override { return GlCurrent.Context; }
+    HDC wglGetCurrentDC() override { return GlCurrent.DeviceContext; }
     PROC wglGetProcAddress(const char* name) override;
     const char* wglGetExtensionsStringARB(HDC dc) override;
     int wglChoosePixelFormatARB(HDC dc, const int* intAttributes, const float* floatAttributes,
@@ -198,8 +198,6 @@ private:
     HGLRC NewContext(TEglDeviceContext* dc, EGLContext share, const std::vector<EGLint>& attributes);
 
     std::map<HWND, TEglDeviceContext*> FDeviceContexts;
-    TEglRenderingContext* FCurrentContext = nullptr;
-    TEglDeviceContext* FCurrentDC = nullptr;
 };
 
 const TEglDisplay* TEglGl::UsableDisplay(const TEglDeviceContext* dc) const
@@ -235,16 +233,17 @@ HDC TEglGl::GetDC(HWND window)
 
 void TEglGl::ReleaseCurrent()
 {
-    if (FCurrentContext)
-        if (const TEglDisplay* display = Display())
-            display->Egl->eglMakeCurrent(display->Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    FCurrentContext = nullptr;
-    FCurrentDC = nullptr;
+    // Another backend's context is that backend's to release.
+    if (!GlCurrent.Context || GlCurrent.Context->Backend != this)
+        return;
+    if (const TEglDisplay* display = Display())
+        display->Egl->eglMakeCurrent(display->Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    GlCurrent = {};
 }
 
 void TEglGl::DestroySurface(TEglDeviceContext& dc)
 {
-    if (FCurrentDC == &dc)
+    if (GlCurrent.DeviceContext == &dc)
         ReleaseCurrent();
     if (dc.Surface != EGL_NO_SURFACE)
         if (const TEglDisplay* display = Display())
@@ -323,7 +322,7 @@ int TEglGl::SwapBuffers(HDC handle)
     // EGL's swap of a pbuffer does nothing, not even flush: the frames would
     // pile up unrasterised, without bound, and a frame read back later would
     // be drawn only then. Presenting the frame is handing it to the rasteriser.
-    if (FCurrentDC == dc)
+    if (GlCurrent.DeviceContext == dc)
         glFlush();
     const TEglDisplay* display = Display();
     return display->Egl->eglSwapBuffers(display->Display, dc->Surface) ? 1 : 0;
@@ -402,8 +401,7 @@ int TEglGl::wglMakeCurrent(HDC handle, HGLRC madeCurrent)
         ReleaseCurrent();
         return 0;
     }
-    FCurrentContext = context;
-    FCurrentDC = dc;
+    GlCurrent = { dc, context };
     return 1;
 }
 
@@ -413,7 +411,7 @@ int TEglGl::wglDeleteContext(HGLRC deleted)
     const TEglDisplay* display = Display();
     if (!context || !display)
         return 0;
-    if (FCurrentContext == context)
+    if (GlCurrent.Context == context)
         ReleaseCurrent();
     display->Egl->eglDestroyContext(display->Display, context->Context);
     delete context;
@@ -481,8 +479,8 @@ void TEglGl::WindowResized(HWND window, int width, int height)
     const TEglDisplay* display = Display();
     EGLSurface old = dc.Surface;
     dc.Surface = resized;
-    if (FCurrentDC == &dc
-        && !display->Egl->eglMakeCurrent(display->Display, resized, resized, FCurrentContext->Context))
+    if (GlCurrent.DeviceContext == &dc
+        && !display->Egl->eglMakeCurrent(display->Display, resized, resized, EglRecord(GlCurrent.Context)->Context))
         ReleaseCurrent();
     display->Egl->eglDestroySurface(display->Display, old);
 }

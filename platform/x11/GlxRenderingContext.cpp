@@ -7,8 +7,6 @@
 #include <vector>
 
 namespace {
-TGlxRenderingContext* CurrentContext = nullptr;
-TGlxDeviceContext* CurrentDeviceContext = nullptr;
 // Until a context exists, releasing or deleting one must not load the GL
 // driver: a program that never renders never makes a GLX call.
 bool AnyContextCreated = false;
@@ -24,9 +22,14 @@ GLXContext CreateGlxContext(Display* display, GLXFBConfig config, int renderType
 }
 }
 
-TGlxRenderingContext* GlxCurrentContext() { return CurrentContext; }
+// Null when what is current is another backend's.
+TGlxRenderingContext* GlxCurrentContext()
+{
+    HGLRC current = GlCurrent.Context;
+    return current && current->Backend == &GlxBackend() ? GlxRecord(current) : nullptr;
+}
 
-TGlxDeviceContext* GlxCurrentDeviceContext() { return CurrentDeviceContext; }
+TGlxDeviceContext* GlxCurrentDeviceContext() { return GlxCurrentContext() ? GlxRecord(GlCurrent.DeviceContext) : nullptr; }
 
 namespace {
 void UnbindOn(Display* display)
@@ -34,15 +37,14 @@ void UnbindOn(Display* display)
     X11BeginErrorTrap();
     glXMakeCurrent(display, None, nullptr);
     X11EndErrorTrap();
-    CurrentContext = nullptr;
-    CurrentDeviceContext = nullptr;
+    GlCurrent = {};
 }
 }
 
 void GlxReleaseCurrent()
 {
-    if (CurrentContext)
-        UnbindOn(CurrentContext->XDisplay);
+    if (TGlxRenderingContext* current = GlxCurrentContext())
+        UnbindOn(current->XDisplay);
 }
 
 namespace {
@@ -187,8 +189,7 @@ int TGlxBackend::wglMakeCurrent(HDC handle, HGLRC madeCurrent)
         UnbindOn(dc->XDisplay);
         return 0;
     }
-    CurrentContext = context;
-    CurrentDeviceContext = dc;
+    GlCurrent = { dc, context };
     return 1;
 }
 
@@ -197,7 +198,7 @@ int TGlxBackend::wglDeleteContext(HGLRC deleted)
     TGlxRenderingContext* context = GlxRecord(deleted);
     if (!context || !AnyContextCreated)
         return 0;
-    if (CurrentContext == context)
+    if (GlxCurrentContext() == context)
         GlxReleaseCurrent();
     X11BeginErrorTrap();
     glXDestroyContext(context->XDisplay, context->Context);
@@ -206,9 +207,9 @@ int TGlxBackend::wglDeleteContext(HGLRC deleted)
     return 1;
 }
 
-HGLRC TGlxBackend::wglGetCurrentContext() { return CurrentContext; }
+HGLRC TGlxBackend::wglGetCurrentContext() { return GlCurrent.Context; }
 
-HDC TGlxBackend::wglGetCurrentDC() { return CurrentDeviceContext; }
+HDC TGlxBackend::wglGetCurrentDC() { return GlCurrent.DeviceContext; }
 
 TGlxBackend& GlxBackend()
 {
