@@ -55,21 +55,24 @@ public:
     void WaitFor(double seconds) override { std::this_thread::sleep_until(BenchAfter(seconds)); }
 
 private:
-    // EGL's chooser puts the deepest colour first: the frame is drawn in what
-    // a window of the usual screen has (and the panel gets), 8 bits a colour
-    // channel, no alpha, 24 depth bits, no stencil, one sample.
+    // The first of EGL's configurations in its own order (the order the
+    // panel's chooser takes the first of equals from; EGL's chooser puts the
+    // deepest colour first) that has what a window of the usual screen has:
+    // 8 bits a colour channel, no alpha, 24 depth bits, no stencil, one sample.
     EGLConfig ExactConfig() const
     {
-        const EGLint attributes[] = { EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-            EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_DEPTH_SIZE, 24, EGL_NONE };
-        EGLConfig configs[256];
+        EGLConfig configs[512];
         EGLint count = 0;
-        if (!eglChooseConfig(FDisplay, attributes, configs, 256, &count))
+        if (!eglGetConfigs(FDisplay, configs, 512, &count))
             return nullptr;
         const EGLint exact[][2] = { { EGL_RED_SIZE, 8 }, { EGL_GREEN_SIZE, 8 }, { EGL_BLUE_SIZE, 8 },
             { EGL_ALPHA_SIZE, 0 }, { EGL_DEPTH_SIZE, 24 }, { EGL_STENCIL_SIZE, 0 }, { EGL_SAMPLES, 0 } };
         for (EGLint i = 0; i < count; ++i) {
-            bool fits = true;
+            EGLint surfaces = 0;
+            EGLint apis = 0;
+            bool fits = eglGetConfigAttrib(FDisplay, configs[i], EGL_SURFACE_TYPE, &surfaces)
+                && eglGetConfigAttrib(FDisplay, configs[i], EGL_RENDERABLE_TYPE, &apis) && (surfaces & EGL_PBUFFER_BIT)
+                && (apis & EGL_OPENGL_BIT);
             for (const auto& [attribute, wanted] : exact) {
                 EGLint value = -1;
                 fits = fits && eglGetConfigAttrib(FDisplay, configs[i], attribute, &value) && value == wanted;
