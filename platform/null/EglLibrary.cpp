@@ -32,11 +32,15 @@ std::optional<TEglLibrary> OpenEglLibrary(std::string& failure)
 
 const TEglLibrary* EglLibrary(std::string& failure)
 {
-    static std::string openFailure;
-    static const std::optional<TEglLibrary> library = OpenEglLibrary(openFailure);
+    // Never destroyed, as the display it serves (NullGlEgl.cpp).
+    static std::string* openFailure = new std::string;
+    static const TEglLibrary* library = [] {
+        std::optional<TEglLibrary> opened = OpenEglLibrary(*openFailure);
+        return opened ? new TEglLibrary(*opened) : nullptr;
+    }();
     if (!library)
-        failure = openFailure;
-    return library ? &*library : nullptr;
+        failure = *openFailure;
+    return library;
 }
 
 #endif

@@ -157,10 +157,14 @@ std::optional<TEglDisplay> OpenDisplay()
     return display;
 }
 
+// Never destroyed: panels destroyed by static destructors still delete their contexts.
 const TEglDisplay* Display()
 {
-    static const std::optional<TEglDisplay> display = OpenDisplay();
-    return display ? &*display : nullptr;
+    static const TEglDisplay* display = [] {
+        std::optional<TEglDisplay> opened = OpenDisplay();
+        return opened ? new TEglDisplay(*opened) : nullptr;
+    }();
+    return display;
 }
 
 class TEglGl final : public TNullGl {
