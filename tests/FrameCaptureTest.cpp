@@ -9,7 +9,6 @@
 #include "LoopSupport.h"
 #include "PixelFormatRequest.h"
 #include "PngRead.h"
-#include "NullScreen.h"
 #include "Screen.h"
 #include "SlantedEdge.h"
 
@@ -417,11 +416,9 @@ TEST_F(FrameCapture, OfAMultisampledPanelIsTheFrameTheScreenShows)
                 blendedOnScreen += screen.At(x, y) != 0x000000 && screen.At(x, y) != 0xFFFFFF;
                 differing += screen.At(x, y) != RgbAt(frame, x, y);
             }
-        // Mesa's surfaceless pbuffers are single-sampled whatever their
-        // configuration says: off screen there is no smoothed edge to see.
-        if (samples > 0 && !RunsWithoutDisplay())
+        if (samples > 0)
             EXPECT_GT(blendedOnScreen, 100) << "the screen shows no smoothed edge: nothing to compare";
-        else if (samples == 0)
+        else
             EXPECT_EQ(blendedOnScreen, 0);
         EXPECT_EQ(differing, 0) << "pixels unlike the screen's (" << blendedOnScreen << " smoothed on the screen)";
         EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));

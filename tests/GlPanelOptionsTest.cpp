@@ -229,14 +229,11 @@ TEST_F(GlPanelOptionsTest, SamplesGiveAMultisampledFramebufferThatSmoothsADiagon
         } else {
 #ifndef _WIN32
             // The diagonal crosses about 200 columns: most of them have an edge pixel.
-            if (!RunsWithoutDisplay()) {
-                EXPECT_GT(partly, 100) << "no smoothed pixels along the diagonal";
-            }
+            EXPECT_GT(partly, 100) << "no smoothed pixels along the diagonal";
 #endif
-            // (Under Wine a child window's frames are drawn off screen, and
-            // Mesa's surfaceless pbuffers are single-sampled whatever their
-            // configuration says: the format's samples smooth nothing there,
-            // and the format and the context are what is checked.)
+            // (Under Wine a child window's frames are drawn off screen, where
+            // the format's samples smooth nothing: there the format and the
+            // context are what is checked.)
         }
         delete panel;
     }

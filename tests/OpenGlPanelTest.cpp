@@ -464,6 +464,7 @@ TEST_F(OpenGlPanelTest, CaptureOfAPanelWhoseWindowHasGoneIsReportedByName)
     const struct {
         const char* Name;
         std::function<void(TOpenGlPanel&)> TakeWindowAway;
+        bool NeedsAnotherClient = false;
     } cases[] = {
 #ifndef _WIN32
         { "destroyed by another client",
@@ -471,7 +472,8 @@ TEST_F(OpenGlPanelTest, CaptureOfAPanelWhoseWindowHasGoneIsReportedByName)
                 XDestroyWindow(InspectionDisplay(), XWindowOf(panel.Handle()));
                 XSync(InspectionDisplay(), False);
                 ASSERT_TRUE(RunLoopUntil([&] { return !panel.HandleAllocated(); }, LoopLimitMs));
-            } },
+            },
+            true },
 #endif
         { "destroyed with the panel's handle", [](TOpenGlPanel& panel) { panel.SetParent(nullptr); } },
         { "destroyed and made again",
@@ -483,6 +485,11 @@ TEST_F(OpenGlPanelTest, CaptureOfAPanelWhoseWindowHasGoneIsReportedByName)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
+#ifndef _WIN32
+        // Without a display there is no other client.
+        if (c.NeedsAnotherClient && RunsWithoutDisplay())
+            continue;
+#endif
         TPanelProbe probe;
         TPaintCountingPanel* panel = NewPanel("Viewport", 220, 10, 150, 150);
         panel->glDraw = TNotifyEvent(&probe, &TPanelProbe::Draw);

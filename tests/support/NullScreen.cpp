@@ -1,3 +1,5 @@
+// GL 3.0's framebuffer calls by name: the suite's libGL exports them.
+#define GL_GLEXT_PROTOTYPES 1
 #include "NullScreen.h"
 
 #include "NullWindowSystem.h"
@@ -39,12 +41,37 @@ TWindowPixels OffScreenPanelPixels(TWinControl* control)
     pixels.Height = panel->Height();
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(pixels.Width) * pixels.Height * 4);
     GLint alignment = 4;
+    GLint readFramebuffer = 0;
+    GLint drawFramebuffer = 0;
     glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    // One buffer, which SwapBuffers leaves as it is: the frame last shown.
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+    // One buffer, which SwapBuffers leaves as it is: the frame last shown,
+    // resolved as a window system shows a multisampled one (reading the
+    // surface itself gives its unresolved samples).
+    GLuint resolved = 0;
+    GLuint colour = 0;
+    glGenFramebuffers(1, &resolved);
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, pixels.Width, pixels.Height);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
+    GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, pixels.Width, pixels.Height, 0, 0, pixels.Width, pixels.Height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (scissor)
+        glEnable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, pixels.Width, pixels.Height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
+    glDeleteRenderbuffers(1, &colour);
+    glDeleteFramebuffers(1, &resolved);
     wglMakeCurrent(outerDC, outerRC);
     pixels.Rgb.reserve(static_cast<std::size_t>(pixels.Width) * pixels.Height);
     // GL's rows run from the bottom up.

@@ -1,7 +1,7 @@
 #include "ShownForm.h"
 
 #include "LoopSupport.h"
-#include "XInspect.h"
+#include "Screen.h"
 
 #include "Forms.h"
 
@@ -18,9 +18,8 @@ constexpr int ViewableLimitMs = 5000;
 
 ::testing::AssertionResult WaitUntilViewable(TWinControl& control)
 {
-    Window window = XWindowOf(control.Handle());
     ::testing::AssertionResult viewable
-        = RunLoopUntil([window] { return WindowScreenGeometry(window).Viewable; }, ViewableLimitMs);
+        = RunLoopUntil([&control] { return WindowShownOnScreen(&control); }, ViewableLimitMs);
     if (!viewable)
         viewable << " for the window of '" << control.Name() << "' to become viewable";
     return viewable;
