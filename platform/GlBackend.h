@@ -25,7 +25,8 @@ public:
     virtual int SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* request) = 0;
     virtual int DescribePixelFormat(HDC dc, int format, unsigned int bytes, PIXELFORMATDESCRIPTOR* description) = 0;
     virtual int GetPixelFormat(HDC dc) = 0;
-    // The per-frame call: a backend keeps it free of lookups and round trips.
+    // What the free SwapBuffers does with TDeviceContext::Present, for code
+    // that asks the boundary.
     virtual int SwapBuffers(HDC dc) = 0;
 
     virtual HGLRC wglCreateContext(HDC dc) = 0;
@@ -48,6 +49,10 @@ public:
 // the backend that made them, which the free functions forward to.
 struct TDeviceContext {
     TGlBackend* Backend = nullptr;
+    // The frame path of SwapBuffers, set by the backend while the device
+    // context can present (a format set, the window alive), null otherwise:
+    // one call a frame, with no lookup and no virtual dispatch.
+    void (*Present)(TDeviceContext* dc) = nullptr;
 };
 struct TRenderingContext {
     TGlBackend* Backend = nullptr;
@@ -61,4 +66,13 @@ struct TGlCurrent {
     HGLRC Context = nullptr;
 };
 extern TGlCurrent GlCurrent;
+
+// SwapBuffers outside Windows, whichever backend made the device context.
+inline int PresentFrameOf(HDC dc)
+{
+    if (!dc || !dc->Present)
+        return 0;
+    dc->Present(dc);
+    return 1;
+}
 #endif

@@ -45,7 +45,7 @@ int DescribePixelFormat(HDC dc, int format, unsigned int bytes, PIXELFORMATDESCR
 
 int GetPixelFormat(HDC dc) { return dc ? dc->Backend->GetPixelFormat(dc) : 0; }
 
-int SwapBuffers(HDC dc) { return dc ? dc->Backend->SwapBuffers(dc) : 0; }
+int SwapBuffers(HDC dc) { return PresentFrameOf(dc); }
 
 HGLRC wglCreateContext(HDC dc) { return dc ? dc->Backend->wglCreateContext(dc) : nullptr; }
 

@@ -40,6 +40,8 @@ struct TEglRenderingContext : TRenderingContext {
 TEglDeviceContext* EglRecord(HDC dc) { return static_cast<TEglDeviceContext*>(dc); }
 TEglRenderingContext* EglRecord(HGLRC rc) { return static_cast<TEglRenderingContext*>(rc); }
 
+
+
 // What the null display's windows are drawn in: 8 bits a channel, as on the
 // usual screen. A window's format has its visual's channels on a real
 // window system, and with these the same drawing gives the same pixels.
@@ -167,6 +169,18 @@ const TEglDisplay* Display()
     return display;
 }
 
+// EGL's swap of a pbuffer does nothing, not even flush: the frames would
+// pile up unrasterised, without bound, and a frame read back later would be
+// drawn only then. Presenting the frame is handing it to the rasteriser.
+void PresentFrame(TDeviceContext* presented)
+{
+    const TEglDeviceContext* dc = EglRecord(presented);
+    if (GlCurrent.DeviceContext == presented)
+        glFlush();
+    const TEglDisplay* display = Display();
+    display->Egl->eglSwapBuffers(display->Display, dc->Surface);
+}
+
 class TEglGl final : public TNullGl {
 public:
     HDC GetDC(HWND window) override;
@@ -253,6 +267,7 @@ void TEglGl::DestroySurface(TEglDeviceContext& dc)
         if (const TEglDisplay* display = Display())
             display->Egl->eglDestroySurface(display->Display, dc.Surface);
     dc.Surface = EGL_NO_SURFACE;
+    dc.Present = nullptr;
 }
 
 int TEglGl::ReleaseDC(HWND window, HDC handle)
@@ -297,6 +312,7 @@ int TEglGl::SetPixelFormat(HDC handle, int format, const PIXELFORMATDESCRIPTOR* 
     if (surface == EGL_NO_SURFACE)
         return 0;
     dc->Surface = surface;
+    dc->Present = PresentFrame;
     dc->PixelFormat = format;
     return 1;
 }
@@ -318,19 +334,7 @@ int TEglGl::GetPixelFormat(HDC handle)
     return dc && !dc->Dead ? dc->PixelFormat : 0;
 }
 
-int TEglGl::SwapBuffers(HDC handle)
-{
-    const TEglDeviceContext* dc = EglRecord(handle);
-    if (dc->Surface == EGL_NO_SURFACE)
-        return 0;
-    // EGL's swap of a pbuffer does nothing, not even flush: the frames would
-    // pile up unrasterised, without bound, and a frame read back later would
-    // be drawn only then. Presenting the frame is handing it to the rasteriser.
-    if (GlCurrent.DeviceContext == dc)
-        glFlush();
-    const TEglDisplay* display = Display();
-    return display->Egl->eglSwapBuffers(display->Display, dc->Surface) ? 1 : 0;
-}
+int TEglGl::SwapBuffers(HDC dc) { return PresentFrameOf(dc); }
 
 HGLRC TEglGl::NewContext(TEglDeviceContext* dc, EGLContext share, const std::vector<EGLint>& attributes)
 {

@@ -15,13 +15,20 @@ void ForgetDestroyedWindow(TBackendWindow* window)
         return;
     if (GlxCurrentDeviceContext() == dc)
         GlxReleaseCurrent();
-    dc->Swappable = false;
+    dc->Present = nullptr;
     dc->Dead = true;
     dc->Window = nullptr;
     window->GlSurface = nullptr;
 }
 
 bool Usable(const TGlxDeviceContext* dc) { return dc && !dc->Dead && X11Connected() && dc->XDisplay == X11Display(); }
+
+// The per-frame path: no lookup, no error trap, no round trip.
+void PresentFrame(TDeviceContext* presented)
+{
+    const TGlxDeviceContext* dc = GlxRecord(presented);
+    glXSwapBuffers(dc->XDisplay, dc->Drawable);
+}
 
 VisualID WindowVisual(const TBackendWindow& window)
 {
@@ -93,7 +100,7 @@ int TGlxBackend::SetPixelFormat(HDC handle, int format, const PIXELFORMATDESCRIP
     dc->Drawable = dc->Window->XWindow;
     dc->PixelFormat = format;
     dc->Config = chosen.Config;
-    dc->Swappable = true;
+    dc->Present = PresentFrame;
     return 1;
 }
 
@@ -114,15 +121,7 @@ int TGlxBackend::GetPixelFormat(HDC handle)
     return dc && !dc->Dead ? dc->PixelFormat : 0;
 }
 
-int TGlxBackend::SwapBuffers(HDC handle)
-{
-    TGlxDeviceContext* dc = GlxRecord(handle);
-    // The per-frame path: no lookup, no error trap, no round trip.
-    if (!dc || !dc->Swappable)
-        return 0;
-    glXSwapBuffers(dc->XDisplay, dc->Drawable);
-    return 1;
-}
+int TGlxBackend::SwapBuffers(HDC dc) { return PresentFrameOf(dc); }
 
 int TGlxBackend::wglChoosePixelFormatARB(HDC handle, const int* intAttributes, const float* floatAttributes,
     unsigned int maxFormats, int* formats, unsigned int* formatCount)

@@ -10,14 +10,13 @@
 
 #include <vector>
 
-// One per window (TBackendWindow::GlSurface). SwapBuffers reads only the
-// first fields, so a frame costs no lookup.
+// One per window (TBackendWindow::GlSurface). Present reads only the
+// first fields, so a frame costs no lookup. Present is null until a pixel
+// format is set, and again once the window is gone: SwapBuffers then
+// returns 0 without calling GLX.
 struct TGlxDeviceContext : TDeviceContext {
     Display* XDisplay = nullptr;
     GLXDrawable Drawable = 0;
-    // Cleared until a pixel format is set, and again once the window is gone:
-    // SwapBuffers then returns 0 without calling GLX.
-    bool Swappable = false;
     bool Dead = false;
     TBackendWindow* Window = nullptr;
     int PixelFormat = 0;
