@@ -58,7 +58,6 @@ protected:
         Form->SetBounds(40, 40, 460, 320);
         Form->SetCaption("GlPanelOptionsTest");
         Form->Show();
-        ExposeShownWindows(Form);
         Application->ProcessMessages();
     }
 
@@ -332,7 +331,6 @@ TEST_F(GlPanelOptionsTest, WireFrameInACoreContextSetsBothFaces)
         panel->WireFrame = step.WireFrame;
         DrainGlErrors();
         panel->Invalidate();
-        ExposeShownWindows(panel);
         // The repaint's polygon mode lands in the panel's context, current since InitGl.
         ASSERT_TRUE(RunLoopUntil([&] { return GlPolygonModes()[0] == step.Mode; }, LoopLimitMs));
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

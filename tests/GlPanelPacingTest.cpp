@@ -6,6 +6,7 @@
 #include "LoopSupport.h"
 #include "ProcessStats.h"
 #include "NullScreen.h"
+#include "NullWindowSystem.h"
 #include "Screen.h"
 #include "XInspect.h"
 
@@ -42,7 +43,6 @@ protected:
         Panel->SetParent(Form);
         Panel->glDraw = TNotifyEvent(&Counter, &TFrameCounter::Draw);
         Form->Show();
-        ExposeShownWindows(Form);
         Application->ProcessMessages();
     }
 
@@ -107,7 +107,6 @@ TEST_F(GlPanelPacingTest, OnDemandPanelSleepsAndDrawsOncePerInvalidate)
     for (int i = 1; i <= 5; ++i) {
         SCOPED_TRACE("Invalidate " + std::to_string(i));
         Panel->Invalidate();
-        ExposeShownWindows(Panel);
         ASSERT_TRUE(RunLoopUntil([&] { return Counter.Frames > frames; }, LoopLimitMs)) << "no frame";
         RunLoopFor(150);
         EXPECT_EQ(Counter.Frames, frames + 1) << "one Invalidate, one frame";
@@ -132,13 +131,12 @@ TEST_F(GlPanelPacingTest, OnDemandPanelDrawsAfterAResizeARepaintAndAnExposure)
             [&] {
                 Panel->WireFrame = !Panel->WireFrame;
                 Panel->Invalidate();
-                ExposeShownWindows(Panel);
             } },
         { "exposure by another client's window",
             [&] {
-                // Without a display the exposure is the one a window system would send.
+                // Without a display the exposure is the paint a window system would send.
                 if (RunsWithoutDisplay()) {
-                    ExposeShownWindows(Form);
+                    NullWindowSystem()->PostPaint(Panel->Handle());
                     return;
                 }
                 Display* other = InspectionDisplay();

@@ -86,7 +86,6 @@ protected:
         Form->SetCaption("OpenGlPanelTest");
         Panel = NewPanel("GlPanelUnderTest", 10, 10, 200, 150);
         Form->Show();
-        ExposeShownWindows(Form);
         ASSERT_TRUE(RunLoopUntil([this] { return Panel->Paints > 0; }, LoopLimitMs)) << "the panel was never painted";
     }
 
@@ -105,7 +104,6 @@ protected:
         panel->SetDesigning(designing);
         panel->SetBounds(left, top, width, height);
         panel->SetParent(Form);
-        ExposeShownWindows(panel);
         return panel;
     }
 
@@ -582,7 +580,6 @@ TEST_F(OpenGlPanelTest, PolygonModeFollowsWireFrameAtEachRepaint)
         Panel->WireFrame = step.WireFrame;
         int paints = Panel->Paints;
         Panel->Invalidate();
-        ExposeShownWindows(Panel);
         ASSERT_TRUE(RunLoopUntil([&] { return Panel->Paints > paints; }, LoopLimitMs));
         EXPECT_EQ(GlPolygonModes(), (std::array<GLint, 2> { step.Front, step.Back }));
     }

@@ -2,7 +2,6 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include "NullScreen.h"
 
-#include "NullWindowSystem.h"
 
 #include "OpenGL.h"
 #include "OpenGlPanel.h"
@@ -15,17 +14,6 @@ bool RunsWithoutDisplay()
 {
     const char* chosen = std::getenv("GLPANEL_WINDOW_SYSTEM");
     return chosen && std::string_view(chosen) == "null";
-}
-
-void ExposeNullWindows(TWinControl* control)
-{
-    TNullWindowSystem* windows = NullWindowSystem();
-    if (!windows || !control->HandleAllocated())
-        return;
-    windows->PostPaint(control->Handle());
-    for (TControl* child : control->Controls())
-        if (auto* windowed = dynamic_cast<TWinControl*>(child))
-            ExposeNullWindows(windowed);
 }
 
 TWindowPixels OffScreenPanelPixels(TWinControl* control)

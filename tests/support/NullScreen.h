@@ -10,10 +10,6 @@ class TWinControl;
 // Whether this test program runs on the null backend.
 bool RunsWithoutDisplay();
 
-// Posts a paint for the control's window and every window in it, as a
-// window system exposes a shown form.
-void ExposeNullWindows(TWinControl* control);
-
 // The last frame a GL panel drew, as its off-screen surface holds it, top
 // row first; empty for a control that is no GL panel with a context. The
 // context current before is current again afterwards.

@@ -24,11 +24,6 @@ class TWinControl;
 // The screen's name, for messages.
 std::string ScreenName();
 
-// Where no window system exposes the windows shown (the null backend), asks
-// for the paints one would: the control's window's and every window's in it.
-// Elsewhere the window system does it, and this does nothing.
-void ExposeShownWindows(TWinControl* control);
-
 // Whether the control's window can be seen: shown and mapped on the screen,
 // as the window system itself says (the null backend: shown).
 bool WindowShownOnScreen(TWinControl* control);

@@ -32,12 +32,6 @@ std::string ScreenName()
     return std::string("display ") + (name ? name : "(unset)");
 }
 
-void ExposeShownWindows(TWinControl* control)
-{
-    if (RunsWithoutDisplay())
-        ExposeNullWindows(control);
-}
-
 bool WindowShownOnScreen(TWinControl* control)
 {
     if (RunsWithoutDisplay())

@@ -17,8 +17,6 @@
 
 std::string ScreenName() { return "the Windows desktop"; }
 
-void ExposeShownWindows(TWinControl* control) { (void)control; }
-
 bool WindowShownOnScreen(TWinControl* control) { return IsWindowVisible(control->Handle()) != 0; }
 
 TWindowPixels ControlPixels(TWinControl* control)
