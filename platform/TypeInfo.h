@@ -1,5 +1,6 @@
-// Run-time description of published properties, methods and fields: what the
-// stored-layout reader and writer work from, and the class registry.
+/// \file
+/// Run-time description of published properties, methods and fields: what the
+/// stored-layout reader and writer work from, and the class registry.
 #pragma once
 
 #include "Events.h"
