@@ -15,10 +15,12 @@
 /// When all is read, root and then every object created have Loaded called.
 ///
 /// Raises EReadError naming the object, the property and the line: for a
-/// syntax error, an unknown class, property, identifier or handler, a value
-/// of the wrong kind or out of range, a name taken twice, or a text beyond
-/// the limits below. What was set or created until then stays (the objects
-/// owned by root), no longer marked as being read, and Loaded is not called.
+/// syntax error, an unknown class, property, identifier or handler, a
+/// handler of another event type, a value of the wrong kind or out of range,
+/// an object name taken twice, a property's setter raising an Exception, or
+/// a text beyond the reader's limits (the two below, and others on objects,
+/// values, names and strings). What was set or created until then stays (the
+/// objects owned by root), no longer marked as being read, and Loaded is not called.
 void ReadLayout(TComponent& root, std::string_view text);
 
 // Limits that keep hostile input from exhausting the stack or memory.

@@ -26,7 +26,7 @@ enum class TPropertyKind {
     Enumeration, ///< One of named values; the ordinal is the value's position among the names.
     Set, ///< Any of named values, written [a, b]; bit n of the ordinal stands for name n.
     String, ///< Text, written quoted.
-    Event, ///< A handler, written as the name of one of the root form's published methods.
+    Event, ///< A handler, written as the name of one of the layout root's published methods.
     Object ///< A sub-object (Font) whose own properties are written as Font.Name and so on.
 };
 
@@ -137,10 +137,11 @@ struct TPropertyInfo {
     std::string Name; ///< The name layouts give it by (Width, OnClick); compared whatever the case when read.
     TPropertyKind Kind = TPropertyKind::Integer; ///< What it holds.
 
-    /// Integer: the smallest value accepted. Enumeration and Set: 0.
+    /// Integer: the smallest value a layout may give. Boolean, Enumeration
+    /// and Set: 0 (a layout gives these by their names).
     std::int64_t MinValue = INT32_MIN;
-    /// Integer: the largest value accepted. Enumeration: the last value's
-    /// ordinal. Set: every bit of its names set.
+    /// Integer: the largest value a layout may give. Boolean and
+    /// Enumeration: the last value's ordinal. Set: every bit of its names set.
     std::int64_t MaxValue = INT32_MAX;
     /// Boolean, Enumeration and Set: the names of the values, in ordinal
     /// order (bit positions for sets).
@@ -162,7 +163,8 @@ struct TPropertyInfo {
     /// Integer, Boolean, Enumeration and Set: the value as its ordinal.
     std::function<std::int64_t(const TPersistent&)> GetOrdinal;
     /// Integer, Boolean, Enumeration and Set: sets the value from its
-    /// ordinal, which the reader has checked against the range.
+    /// ordinal, which the reader has checked: an integer within MinValue and
+    /// MaxValue, for the others the position (set: the bits) of names in ValueNames.
     std::function<void(TPersistent&, std::int64_t)> SetOrdinal;
     /// String: the value.
     std::function<std::string(const TPersistent&)> GetString;
