@@ -356,6 +356,27 @@ TEST(GlCubeDemo, CaptureWithoutADisplayIsTheOneOnX11)
     EXPECT_LE(differing, 16);
 }
 
+// A machine whose EGL has no vendor that renders (glvnd given none to load)
+// has no GL without a display: the demo says so by name and writes nothing,
+// rather than a blank frame taken for a capture.
+TEST(GlCubeDemo, CaptureWithoutAnEglVendorSaysWhatIsMissingAndWritesNothing)
+{
+    const std::string path = ::testing::TempDir() + "glpanel-cubedemo-no-egl-" + std::to_string(::getpid()) + ".png";
+    std::remove(path.c_str());
+    TEnvironmentChanges noEgl = OnDisplay("");
+    noEgl["DISPLAY"] = std::nullopt;
+    noEgl["GLPANEL_WINDOW_SYSTEM"] = "null";
+    noEgl["__EGL_VENDOR_LIBRARY_FILENAMES"] = "/nonexistent.json";
+    TChildProcess program(GLPANEL_BINARY_DIR "/CubeDemo", { "--still", "25", "35", "--capture", path }, noEgl);
+    auto status = program.WaitForExit(20s);
+    ASSERT_TRUE(status.has_value()) << "CubeDemo --capture did not end";
+    EXPECT_TRUE(status->Exited && status->Code == 1) << status->Describe();
+    EXPECT_EQ(program.StandardError(),
+        "OpenGL cannot be drawn without a display: EGL has no EGL_MESA_platform_surfaceless\n"
+        "CubeDemo: OpenGL is not available on display '(no display)': the display offers no OpenGL pixel format\n");
+    EXPECT_FALSE(std::filesystem::exists(path)) << "a capture was written with no GL to draw it";
+}
+
 // Whatever was at the path is there as it was afterwards: a file on a full
 // file system (a file size limit the demo inherits), a device node (one of
 // our own, a /dev/full), a FIFO nothing reads.
