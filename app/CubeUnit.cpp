@@ -51,9 +51,11 @@ TCubeForm::TCubeForm(TComponent* owner)
 void TCubeForm::FormShow(TObject* sender)
 {
     (void)sender;
-    GlPanel->InitGl();
-    FGlUnavailable = GlContextFailure(*GlPanel);
-    if (!FGlUnavailable.empty()) {
+    try {
+        GlPanel->InitGl();
+    } catch (const EGlContextError&) {
+        // Said by main, once the loop has ended, instead of in a message window.
+        FGlUnavailable = GlContextFailure(*GlPanel);
         Close();
         return;
     }

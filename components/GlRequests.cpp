@@ -4,6 +4,7 @@
 #include "SysUtils.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 std::uint8_t ByteOf(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
@@ -59,10 +60,12 @@ std::string NoPixelFormatMessage(const TGlBufferRequest& request)
     return "No pixel format of this display offers a double-buffered RGBA window with " + wanted;
 }
 
+std::string NoGlDisplayMessage() { return "This display offers no OpenGL pixel format"; }
+
 std::vector<int> ContextAttributes(const TGlContextRequest& request)
 {
     std::vector<int> attributes;
-    if (request.MajorVersion != 0 || request.MinorVersion != 0) {
+    if (request.HasVersion()) {
         Add(attributes, WGL_CONTEXT_MAJOR_VERSION_ARB, request.MajorVersion);
         Add(attributes, WGL_CONTEXT_MINOR_VERSION_ARB, request.MinorVersion);
     }
@@ -75,18 +78,34 @@ std::vector<int> ContextAttributes(const TGlContextRequest& request)
     return attributes;
 }
 
-std::string NoContextMessage(const TGlContextRequest& request, std::uint32_t error)
+namespace {
+// "an OpenGL 4.5 core-profile debug", as the messages name a request.
+std::string RequestedContext(const TGlContextRequest& request)
 {
-    std::string what = request.MajorVersion != 0 || request.MinorVersion != 0
-        ? Format("an OpenGL %d.%d", request.MajorVersion, request.MinorVersion)
-        : std::string("an OpenGL");
+    std::string what = "an OpenGL";
+    if (request.HasVersion())
+        what += Format(" %d.%d", request.MajorVersion, request.MinorVersion);
+    else if (request.CoreProfile)
+        what += Format(" %d.%d to %d.%d", CoreProfileVersions[0].first, CoreProfileVersions[0].second,
+            std::end(CoreProfileVersions)[-1].first, std::end(CoreProfileVersions)[-1].second);
     what += request.CoreProfile ? " core-profile" : " compatibility-profile";
     if (request.Debug)
         what += " debug";
+    return what;
+}
+
+std::string CannotCreate(const TGlContextRequest& request, const std::string& reason)
+{
+    return "The GL driver cannot create " + RequestedContext(request) + " context: " + reason;
+}
+}
+
+std::string NoContextMessage(const TGlContextRequest& request, std::uint32_t error)
+{
     std::string reason;
     switch (error) {
     case ERROR_INVALID_VERSION_ARB:
-        reason = "it does not offer that version";
+        reason = request.HasVersion() ? "it does not offer that version" : "it offers none of those versions";
         break;
     case ERROR_INVALID_PROFILE_ARB:
         reason = "it does not offer that profile";
@@ -102,7 +121,26 @@ std::string NoContextMessage(const TGlContextRequest& request, std::uint32_t err
         reason = Format("error %u", static_cast<unsigned>(error));
         break;
     }
-    return "The GL driver cannot create " + what + " context: " + reason;
+    return CannotCreate(request, reason);
+}
+
+bool VersionLacksCoreProfile(const TGlContextRequest& request)
+{
+    const auto [lowestMajor, lowestMinor] = std::end(CoreProfileVersions)[-1];
+    return request.CoreProfile && request.HasVersion()
+        && (request.MajorVersion < lowestMajor
+            || (request.MajorVersion == lowestMajor && request.MinorVersion < lowestMinor));
+}
+
+std::string NoCoreProfileBeforeMessage(const TGlContextRequest& request)
+{
+    const auto [lowestMajor, lowestMinor] = std::end(CoreProfileVersions)[-1];
+    return CannotCreate(request, Format("the core profile begins with OpenGL %d.%d", lowestMajor, lowestMinor));
+}
+
+std::string CoreProfileDroppedMessage(const TGlContextRequest& request)
+{
+    return CannotCreate(request, "it gave one without the core profile");
 }
 
 bool CurrentContextIsCoreProfile()
@@ -112,4 +150,16 @@ bool CurrentContextIsCoreProfile()
     while (glGetError() != GL_NO_ERROR) {
     }
     return (mask & GL_CONTEXT_CORE_PROFILE_BIT) != 0;
+}
+
+int CurrentContextDrawableLimit()
+{
+    GLint viewport[2] = { 0, 0 };
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    GLint renderbuffer = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    int limit = std::min(viewport[0], viewport[1]);
+    return renderbuffer > 0 ? std::min(limit, static_cast<int>(renderbuffer)) : limit;
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 TOpenGlBasePanel::TOpenGlBasePanel(TComponent* owner)
     : TPanel(owner)
     , FApplication(Application)
+    , FRequestsMade(std::make_unique<TGlRequestsMade>())
 {
     SetBevelOuter(TBevelCut::bvNone);
     SetBevelInner(TBevelCut::bvNone);
@@ -29,12 +31,7 @@ TOpenGlBasePanel::~TOpenGlBasePanel()
     // The application keeps running after us: it must never call us back.
     LeaveIdleEvent();
     TDestructionWatch::Report(FDestroyedDuringDraw);
-    // Another panel's context stays current: only our own is released.
-    if (FRC && wglGetCurrentContext() == FRC)
-        wglMakeCurrent(nullptr, nullptr);
-    wglDeleteContext(FRC);
-    if (FDC)
-        ReleaseDC(HandleAllocated() ? Handle() : nullptr, FDC);
+    ReleaseDeviceContext();
 }
 
 void TOpenGlBasePanel::LeaveIdleEvent()
@@ -43,10 +40,39 @@ void TOpenGlBasePanel::LeaveIdleEvent()
         FApplication->OnIdle = nullptr;
 }
 
+void TOpenGlBasePanel::ReleaseContext()
+{
+    // Another panel's context stays current: only our own is released.
+    if (FRC && wglGetCurrentContext() == FRC)
+        wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(FRC);
+    FRC = nullptr;
+    FCoreProfileContext = false;
+}
+
+void TOpenGlBasePanel::ReleaseDeviceContext()
+{
+    ReleaseContext();
+    if (FDC)
+        ReleaseDC(HandleAllocated() ? Handle() : nullptr, FDC);
+    FDC = nullptr;
+    FRequestsMade->Format.reset();
+}
+
 void TOpenGlBasePanel::WindowDestroyed()
 {
     TPanel::WindowDestroyed();
     LeaveIdleEvent();
+    ReleaseDeviceContext();
+}
+
+void TOpenGlBasePanel::DestroyHandle()
+{
+    if (HandleAllocated()) {
+        LeaveIdleEvent();
+        ReleaseDeviceContext();
+    }
+    TPanel::DestroyHandle();
 }
 
 namespace {
@@ -54,21 +80,60 @@ namespace {
 constexpr double FieldOfViewDegrees = 45.0;
 constexpr double NearPlane = 1.0;
 constexpr double FarPlane = 500.0;
+// What GL 4.1 and later promise of a viewport at least: the drawable's bound
+// until the context, once current, says what it can draw. A driver handed a
+// larger window may read past its buffers at the first swap.
+constexpr int PresumedDrawableLimit = 16384;
 }
 
 void TOpenGlBasePanel::InitGl()
 {
+    TGlBufferRequest buffers { DepthBits, StencilBits, Samples, sRGB };
+    TGlContextRequest context { GlMajorVersion, GlMinorVersion, CoreProfile, DebugContext };
+    LetGoOfWhatTheRequestCannotUse(buffers, context);
+    if (FDrawableLimit == 0)
+        BoundDrawable(PresumedDrawableLimit);
     FDC = GetDC(Handle());
     FInitGlError.clear();
-    SetPixelFormatForRequest();
-    CreateRequestedContext();
+    if (!FRC) {
+        if (!FRequestsMade->Format)
+            SetPixelFormatForRequest(buffers);
+        CreateRequestedContext(context);
+    }
     wglMakeCurrent(FDC, FRC);
-    if (DebugContext && FRC)
+    RefuseDroppedCoreProfile(context);
+    if (!FRC) {
+        // Frames without a context would go nowhere, back to back.
+        LeaveIdleEvent();
+        throw EGlContextError(
+            LayerMessage(TPanelMessageId::PanelCannotRender, ComponentReference(*this), FInitGlError));
+    }
+    if (DebugContext)
         RouteGlDebugMessages(this);
     if (SwapInterval != SwapIntervalDriverDefault)
         ApplySwapInterval();
-    FCoreProfileContext = CoreProfile && FRC && CurrentContextIsCoreProfile();
+    FCoreProfileContext = CoreProfile && CurrentContextIsCoreProfile();
+    BoundDrawable(CurrentContextDrawableLimit());
 
+    ApplyDefaultGlState();
+    Resize();
+
+    FApplication->OnIdle = TIdleEvent(this, &TOpenGlBasePanel::IdleHandler);
+}
+
+void TOpenGlBasePanel::LetGoOfWhatTheRequestCannotUse(const TGlBufferRequest& buffers, const TGlContextRequest& context)
+{
+    // (Whatever destroys the window lets go of the device context already.)
+    if (FRequestsMade->Format && *FRequestsMade->Format != buffers) {
+        // A window's pixel format is set once: another format needs another window.
+        DestroyHandle();
+    }
+    if (FRC && FRequestsMade->Context != context)
+        ReleaseContext();
+}
+
+void TOpenGlBasePanel::ApplyDefaultGlState()
+{
     // A core-profile context keeps only the state core has.
     bool legacy = !FCoreProfileContext;
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -82,10 +147,36 @@ void TOpenGlBasePanel::InitGl()
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     if (legacy)
         glEnable(GL_TEXTURE_2D);
+}
 
-    Resize();
+TSize TOpenGlBasePanel::WindowSize() const
+{
+    TSize size = TPanel::WindowSize();
+    return TSize { DrawableExtent(size.Width), DrawableExtent(size.Height) };
+}
 
-    FApplication->OnIdle = TIdleEvent(this, &TOpenGlBasePanel::IdleHandler);
+void TOpenGlBasePanel::BoundDrawable(int limit)
+{
+    if (limit <= 0)
+        return;
+    TSize before = WindowSize();
+    FDrawableLimit = limit;
+    if (HandleAllocated() && WindowSize() != before)
+        WindowSystem().SetWindowBounds(Handle(), Left(), Top(), WindowSize().Width, WindowSize().Height);
+    SayDrawableBoundOnce();
+}
+
+void TOpenGlBasePanel::SayDrawableBoundOnce()
+{
+    int width = DrawableExtent(Width());
+    int height = DrawableExtent(Height());
+    if (FDrawableBoundSaid || (width == Width() && height == Height()))
+        return;
+    FDrawableBoundSaid = true;
+    std::fprintf(stderr, "%s\n",
+        LayerMessage(TPanelMessageId::GlDrawableBounded, ComponentReference(*this), Width(), Height(), width, height)
+            .c_str());
+    std::fflush(stderr);
 }
 
 namespace {
@@ -109,9 +200,8 @@ int DepthBitsChosenFor(HDC dc, const PIXELFORMATDESCRIPTOR& request)
 }
 }
 
-void TOpenGlBasePanel::SetPixelFormatForRequest()
+void TOpenGlBasePanel::SetPixelFormatForRequest(const TGlBufferRequest& buffers)
 {
-    TGlBufferRequest buffers { DepthBits, StencilBits, Samples, sRGB };
     PIXELFORMATDESCRIPTOR request = PixelFormatDescriptor(buffers);
     int format = 0;
     if (!buffers.NeedsAttributes()) {
@@ -131,23 +221,46 @@ void TOpenGlBasePanel::SetPixelFormatForRequest()
         }
     }
     if (format == 0)
-        FInitGlError = NoPixelFormatMessage(buffers);
-    SetPixelFormat(FDC, format, &request);
+        FInitGlError = DescribePixelFormat(FDC, 1, 0, nullptr) == 0 ? NoGlDisplayMessage() : NoPixelFormatMessage(buffers);
+    if (SetPixelFormat(FDC, format, &request))
+        FRequestsMade->Format = buffers;
 }
 
-void TOpenGlBasePanel::CreateRequestedContext()
+void TOpenGlBasePanel::CreateRequestedContext(const TGlContextRequest& context)
 {
-    TGlContextRequest context { GlMajorVersion, GlMinorVersion, CoreProfile, DebugContext };
+    FRequestsMade->Context = context;
     if (context.Legacy()) {
         FRC = wglCreateContext(FDC);
         if (!FRC && FInitGlError.empty())
             FInitGlError = "The GL driver cannot create a rendering context for this panel's window";
         return;
     }
-    std::vector<int> attributes = ContextAttributes(context);
-    FRC = wglCreateContextAttribsARB(FDC, nullptr, attributes.data());
+    if (VersionLacksCoreProfile(context)) {
+        if (FInitGlError.empty())
+            FInitGlError = NoCoreProfileBeforeMessage(context);
+        return;
+    }
+    if (context.CoreProfile && !context.HasVersion()) {
+        for (auto [major, minor] : CoreProfileVersions) {
+            TGlContextRequest versioned = context;
+            versioned.MajorVersion = major;
+            versioned.MinorVersion = minor;
+            if ((FRC = wglCreateContextAttribsARB(FDC, nullptr, ContextAttributes(versioned).data())))
+                return;
+        }
+    } else {
+        FRC = wglCreateContextAttribsARB(FDC, nullptr, ContextAttributes(context).data());
+    }
     if (!FRC && FInitGlError.empty())
         FInitGlError = NoContextMessage(context, GetLastError());
+}
+
+void TOpenGlBasePanel::RefuseDroppedCoreProfile(const TGlContextRequest& context)
+{
+    if (!FRC || !context.CoreProfile || CurrentContextIsCoreProfile())
+        return;
+    ReleaseContext();
+    FInitGlError = CoreProfileDroppedMessage(context);
 }
 
 void TOpenGlBasePanel::ApplySwapInterval()
@@ -163,7 +276,7 @@ void TOpenGlBasePanel::ApplySwapInterval()
 TGlMatrix4 TOpenGlBasePanel::ProjectionMatrix() const
 {
     // gluPerspective's matrix; a zero height gives an infinite aspect, as in Resize.
-    double aspect = static_cast<double>(Width()) / static_cast<double>(Height());
+    double aspect = static_cast<double>(DrawableExtent(Width())) / static_cast<double>(DrawableExtent(Height()));
     double f = 1.0 / std::tan(FieldOfViewDegrees * std::numbers::pi / 360.0);
     TGlMatrix4 m {};
     m[0] = static_cast<float>(f / aspect);
@@ -223,7 +336,9 @@ inline bool TOpenGlBasePanel::DrawFrame()
 void TOpenGlBasePanel::IdleHandler(TObject* sender, bool& done)
 {
     (void)sender;
-    if (!Continuous || PauseWhenHidden) {
+    // A panel without a context (InitGl failed, or its window went) takes
+    // the paced turn, which asks for no frame.
+    if (!Continuous || PauseWhenHidden || !FRC) {
         PacedIdleTurn(done);
         return;
     }
@@ -235,8 +350,8 @@ inline void TOpenGlBasePanel::ShowFrame(bool& done)
     done = false;
     // When one panel renders its context is current already; a host that
     // drives several panels from its own idle handler gets each frame drawn
-    // in the panel's own context.
-    if (FRC && wglGetCurrentContext() != FRC)
+    // in the panel's own context (there is one: see IdleHandler).
+    if (wglGetCurrentContext() != FRC)
         wglMakeCurrent(FDC, FRC);
     if (!DrawFrame())
         return;
@@ -246,8 +361,10 @@ inline void TOpenGlBasePanel::ShowFrame(bool& done)
 
 void TOpenGlBasePanel::PacedIdleTurn(bool& done)
 {
-    // Done stays true for a turn without a frame: the application sleeps.
-    if (PauseWhenHidden && !WindowSystem().WindowViewable(Handle()))
+    // Done stays as it came for a turn without a frame: the application
+    // sleeps. Without a context the panel has no window of its own to look
+    // at, and asking for its handle would make a blank one.
+    if (!FRC || (PauseWhenHidden && !WindowSystem().WindowViewable(Handle())))
         return;
     if (!Continuous) {
         if (!FFrameRequested)
@@ -331,16 +448,19 @@ void TOpenGlBasePanel::Resize()
     // in whichever context another panel made current.
     if (!FRC)
         return;
+    // The window of a panel grown past what the context draws was held to it (WindowSize).
+    SayDrawableBoundOnce();
     TContextScope context(FDC, FRC);
-    glViewport(0, 0, Width(), Height());
+    int width = DrawableExtent(Width());
+    int height = DrawableExtent(Height());
+    glViewport(0, 0, width, height);
     if (FCoreProfileContext)
         return;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     // A zero height gives an infinite aspect; floating-point exceptions are
     // masked process-wide, so it reaches GLU as it is.
-    gluPerspective(FieldOfViewDegrees, static_cast<double>(Width()) / static_cast<double>(Height()), NearPlane,
-        FarPlane);
+    gluPerspective(FieldOfViewDegrees, static_cast<double>(width) / static_cast<double>(height), NearPlane, FarPlane);
     glMatrixMode(GL_MODELVIEW);
 }
 

@@ -7,11 +7,13 @@
 #include "Forms.h"
 #include "FrameImage.h"
 #include "GlDebugMessage.h"
+#include "SysUtils.h"
 #include "WinApi.h"
 
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -30,6 +32,18 @@ using TGlMatrix4 = std::array<float, 16>;
 
 /// SwapInterval's value for "leave the driver's setting as it is".
 constexpr int SwapIntervalDriverDefault = -2;
+
+struct TGlBufferRequest;
+struct TGlContextRequest;
+struct TGlRequestsMade;
+
+/// Raised by InitGl when the panel's window gets no pixel format or no
+/// rendering context; its message names the panel and says why, as
+/// InitGlError() does afterwards.
+class EGlContextError : public Exception {
+public:
+    using Exception::Exception;
+};
 
 /// A panel whose window is a double-buffered OpenGL surface. InitGl makes
 /// its pixel format and context; from then on the application's idle loop
@@ -101,8 +115,13 @@ public:
     /// on (GL_LESS, clear depth 1), blend function GL_SRC_ALPHA, GL_ONE (blending
     /// off), and in a legacy context smooth shading, GL_TEXTURE_2D on and the
     /// nicest perspective correction; then Resize sets the viewport and the
-    /// 45-degree projection (ProjectionMatrix()). Where no format or context
-    /// can be had it raises nothing: InitGlError() says why.
+    /// 45-degree projection (ProjectionMatrix()). Called again, it keeps the
+    /// context while the request above is unchanged, and otherwise releases
+    /// it before making the new one (on a new window where the pixel format
+    /// changes): the panel owns one context at most. Where no format or
+    /// context can be had, the idle event stays as it was (or is given back,
+    /// if it drove this panel) and EGlContextError is raised; InitGlError()
+    /// says why afterwards too.
     virtual void InitGl();
 
     /// The application's idle handler once InitGl has run.
@@ -131,6 +150,11 @@ public:
     HDC DeviceContext() const { return FDC; }
     /// The panel's rendering context; null before InitGl or where it failed.
     HGLRC RenderingContext() const { return FRC; }
+    /// The largest width and height the panel's GL drawable is given: what
+    /// its context can draw, once InitGl has asked it; 0, no bound, before
+    /// InitGl. A larger panel keeps its size, and its window, viewport and
+    /// projection are held to this bound (said once on standard error).
+    int DrawableLimit() const { return FDrawableLimit; }
     /// Why the last InitGl left no pixel format or no context; empty when it did not.
     const std::string& InitGlError() const { return FInitGlError; }
     /// Whether InitGl made a core-profile context.
@@ -152,8 +176,14 @@ protected:
     /// panel's new size, in its own context; nothing without a context.
     void Resize() override;
     /// The panel's window was destroyed from outside: frames would go nowhere,
-    /// back to back, so the panel stops being driven and the loop may sleep.
+    /// back to back, so the panel lets its context go and stops being driven;
+    /// the loop may sleep, and only a new InitGl makes a new window.
     void WindowDestroyed() override;
+    /// The layer destroys the window (the panel leaves its parent, say): the
+    /// context goes with it, as above.
+    void DestroyHandle() override;
+    /// The control's window size, held to DrawableLimit().
+    TSize WindowSize() const override;
 
 private:
     /// Gives the application's idle event back if it still drives this panel.
@@ -161,8 +191,20 @@ private:
 
     /// Raises glDraw, if assigned; false when its handler destroyed the panel.
     [[gnu::always_inline]] inline bool DrawFrame();
-    void SetPixelFormatForRequest();
-    void CreateRequestedContext();
+    /// Releases the context, and the device context and window too where the
+    /// new request cannot use them.
+    void LetGoOfWhatTheRequestCannotUse(const TGlBufferRequest& buffers, const TGlContextRequest& context);
+    void ReleaseContext();
+    void ReleaseDeviceContext();
+    void SetPixelFormatForRequest(const TGlBufferRequest& buffers);
+    void CreateRequestedContext(const TGlContextRequest& context);
+    /// Refuses a context without the core profile asked for.
+    void RefuseDroppedCoreProfile(const TGlContextRequest& context);
+    void ApplyDefaultGlState();
+    /// Holds the window to what the context can draw, and says so once.
+    void BoundDrawable(int limit);
+    void SayDrawableBoundOnce();
+    int DrawableExtent(int extent) const { return FDrawableLimit > 0 && extent > FDrawableLimit ? FDrawableLimit : extent; }
     void ApplySwapInterval();
     /// Raises glDraw, swaps and counts the frame; leaves Done false so that
     /// the loop polls on.
@@ -184,6 +226,10 @@ private:
     HDC FDC = nullptr;
     TApplication* FApplication = nullptr;
     std::string FInitGlError;
+    /// The requests the window's pixel format and the context were made for.
+    std::unique_ptr<TGlRequestsMade> FRequestsMade;
+    int FDrawableLimit = 0;
+    bool FDrawableBoundSaid = false;
     bool FCoreProfileContext = false;
     std::optional<int> FSwapIntervalInEffect;
     /// A repaint or resize since the last frame drawn on demand.

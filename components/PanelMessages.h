@@ -8,6 +8,8 @@
 #define OPENGL_PANEL_MESSAGES(X)                                                        \
     X(NoFrameToCapture, "Panel %s has no rendering context, so no frame to capture")   \
     X(NoWindowToCapture, "Panel %s has lost its window, so no frame to capture")        \
+    X(PanelCannotRender, "Panel %s cannot render: %s")                                  \
+    X(GlDrawableBounded, "Panel %s is %d by %d pixels, more than its GL context can draw: it draws %d by %d of it") \
     X(PngWriteFailed, "Cannot write the PNG file '%s': %s")                            \
     X(PngImageMalformed, "the image is %d by %d pixels with %zu bytes")
 

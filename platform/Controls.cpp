@@ -191,13 +191,16 @@ void TWinControl::RemoveControl(TControl* control)
     Realign();
 }
 
+TSize TWinControl::WindowSize() const { return TSize { std::max(1, FWidth), std::max(1, FHeight) }; }
+
 TWindowParams TWinControl::CreateParams()
 {
     TWindowParams params;
     params.Left = FLeft;
     params.Top = FTop;
-    params.Width = std::max(1, FWidth);
-    params.Height = std::max(1, FHeight);
+    TSize size = WindowSize();
+    params.Width = size.Width;
+    params.Height = size.Height;
     params.Background = ColorToRgb(Color());
     params.Title = Caption();
     return params;
@@ -247,8 +250,10 @@ void TWinControl::DestroyHandle()
 void TWinControl::SetBounds(int left, int top, int width, int height)
 {
     TBoundsChange change = StoreBounds(left, top, width, height);
-    if (FHandle && (change.Resized || change.Moved))
-        WindowSystem().SetWindowBounds(FHandle, left, top, std::max(1, width), std::max(1, height));
+    if (FHandle && (change.Resized || change.Moved)) {
+        TSize size = WindowSize();
+        WindowSystem().SetWindowBounds(FHandle, left, top, size.Width, size.Height);
+    }
     // Aligned children are in their new places before OnResize looks at them.
     if (change.Resized) {
         Realign();

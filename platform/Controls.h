@@ -232,6 +232,10 @@ protected:
     /// What the window is made with: the bounds (sizes at least 1), Color as
     /// the background and Caption as the title.
     virtual TWindowParams CreateParams();
+    /// The size of the control's window: the control's, at least a pixel. A
+    /// control whose window cannot be as large as it (a GL drawable) holds
+    /// the window smaller here and sets it again when the bound changes.
+    virtual TSize WindowSize() const;
     /// Top-level windows (forms) have no parent window and need none.
     virtual bool IsTopLevel() const { return false; }
 

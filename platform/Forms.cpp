@@ -77,18 +77,35 @@ void TForm::SetCaption(const std::string& caption)
 
 void TForm::SetVisible(bool visible)
 {
+    bool appearing = visible && !Visible();
     TControl::SetVisible(visible);
-    if (visible) {
+    if (appearing) {
         // As on the platform modelled, OnShow comes just before the form
-        // appears: a host that sets up GL there does so while nothing of it
-        // is on the screen yet, and its first frame is what appears.
-        OnShow(this);
-        // Unless the handler hid the form again.
-        if (Visible())
-            WindowSystem().ShowWindow(Handle(), true);
+        // appears, and only then (not for a Show of a shown form): a host
+        // that sets up GL there does so while nothing of it is on the
+        // screen yet, and its first frame is what appears.
+        try {
+            OnShow(this);
+        } catch (...) {
+            // The form appears all the same, so that the user who reads the
+            // message has a window to close.
+            ShowUnlessHiddenAgain();
+            throw;
+        }
+        ShowUnlessHiddenAgain();
+    } else if (visible) {
+        // A shown form comes to the front again.
+        WindowSystem().ShowWindow(Handle(), true);
     } else if (HandleAllocated()) {
         WindowSystem().ShowWindow(Handle(), false);
     }
+}
+
+void TForm::ShowUnlessHiddenAgain()
+{
+    // OnShow may have hidden the form again.
+    if (Visible())
+        WindowSystem().ShowWindow(Handle(), true);
 }
 
 TRect TForm::ClientRect() const

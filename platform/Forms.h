@@ -101,6 +101,7 @@ protected:
 
 private:
     void RaiseOnDestroy();
+    void ShowUnlessHiddenAgain();
 
     TWinControl* FActiveControl = nullptr;
     bool FKeyPreview = false;

@@ -71,6 +71,14 @@ struct TPoint {
     bool operator==(const TPoint&) const = default;
 };
 
+/// A width and a height in pixels.
+struct TSize {
+    int Width = 0; ///< Pixels across.
+    int Height = 0; ///< Pixels down.
+    /// Whether both are equal.
+    bool operator==(const TSize&) const = default;
+};
+
 /// 0xRRGGBB, already resolved from system colours.
 using TRgb = std::uint32_t;
 

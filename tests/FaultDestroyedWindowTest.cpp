@@ -1,7 +1,7 @@
 // Another client destroys a running program's windows (as "xdotool
 // windowclose" does, with XDestroyWindow): the main window's end closes the
 // program as closing it would; a rendering panel's end leaves the program
-// idle instead of drawing into nothing.
+// idle instead of drawing into nothing, however the panel is driven.
 #include "ChildProcess.h"
 #include "ProcessStats.h"
 #include "WaitUntil.h"
@@ -124,6 +124,35 @@ TEST(DestroyedPanelWindow, RenderingHostDropsToIdleAndStillClosesCleanly)
     run.Watch().RequestClose(run.MainWindow());
     std::optional<TExitStatus> status = run.Program().WaitForExit(5s);
     ASSERT_TRUE(status.has_value()) << "CubeDemo did not close after its panel's window was destroyed";
+    EXPECT_TRUE(status->Exited) << status->Describe();
+    EXPECT_EQ(status->Code, 0) << run.Program().StandardError();
+}
+// Two panels driven by the host's own idle handler (the example TwoViews):
+// once both their windows are gone, neither asks for frames and neither
+// makes a window anew.
+TEST(DestroyedPanelWindow, TwoPanelsOfOneIdleHandlerLeaveTheHostIdle)
+{
+    TProgramOnItsServer run("TwoViews");
+    ASSERT_NE(run.MainWindow(), 0u) << "TwoViews mapped no window; its stderr: " << run.Program().StandardError();
+    pid_t pid = run.Program().Pid();
+    std::vector<Window> children;
+    ASSERT_TRUE(WaitUntil([&] { return (children = ChildWindows(run.MainWindow(), run.Watch().Connection())).size() == 2; }, 5s))
+        << "TwoViews's window should hold its two panels' windows";
+    double rendering = CpuSecondsOver(pid, 1000ms);
+    EXPECT_GT(rendering, 0.2) << "TwoViews did not render before its panels' windows went";
+
+    for (Window child : children)
+        run.Destroy(child);
+    std::this_thread::sleep_for(300ms);
+    double afterwards = CpuSecondsOver(pid, 2000ms);
+
+    EXPECT_LT(afterwards, 0.05) << "TwoViews used " << afterwards << " s of processor time in 2 s after its panels' "
+                                << "windows were destroyed (" << rendering << " s in 1 s while rendering)";
+    EXPECT_TRUE(ChildWindows(run.MainWindow(), run.Watch().Connection()).empty()) << "a panel made a window anew";
+    ASSERT_TRUE(run.Program().Running()) << run.Program().StandardError();
+    run.Watch().RequestClose(run.MainWindow());
+    std::optional<TExitStatus> status = run.Program().WaitForExit(5s);
+    ASSERT_TRUE(status.has_value()) << "TwoViews did not close after its panels' windows were destroyed";
     EXPECT_TRUE(status->Exited) << status->Describe();
     EXPECT_EQ(status->Code, 0) << run.Program().StandardError();
 }

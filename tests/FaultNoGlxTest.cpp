@@ -1,8 +1,11 @@
 // An X server without the GLX extension: the demo program neither needs nor
-// misses it, and a panel asked to render gets no context but keeps its loop.
+// misses it, and a panel asked to render gets no context, says so and lets
+// the loop sleep.
 #include "GlPanelFixture.h"
 #include "ChildProcess.h"
 #include "LoopSupport.h"
+#include "ProcessStats.h"
+#include "WaitUntil.h"
 #include "XInspect.h"
 #include "XvfbServer.h"
 
@@ -14,6 +17,7 @@
 
 #include <chrono>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -63,42 +67,88 @@ TEST(NoGlx, CubeDemoSaysOpenGlIsNotAvailableAndFailsWithinASecond)
 
 class TFrameCounter : public TObject {
 public:
-    void Draw(TObject* sender)
-    {
-        ++Frames;
-        LastSender = sender;
-    }
+    void Draw(TObject*) { ++Frames; }
     void Error(TObject*, const Exception& error) { Errors.push_back(error.Message()); }
+    // A host's own idle handler driving the panel, as one driving several does.
+    void Idle(TObject* sender, bool& done) { Panel->IdleHandler(sender, done); }
 
     long Frames = 0;
-    TObject* LastSender = nullptr;
     std::vector<std::string> Errors;
+    TOpenGlBasePanel* Panel = nullptr;
 };
 
-TEST(NoGlx, PanelGetsNoContextAndItsLoopKeepsRunning)
+TEST(NoGlx, InitGlRaisesLeavesTheIdleEventAndTheLoopSleeps)
 {
     ASSERT_FALSE(TXvfbEnvironment::DisplayName().empty());
     TFrameCounter counter;
-    Application->OnException = TExceptionEvent(&counter, &TFrameCounter::Error);
     TShownGlPanel shown = ShowGlPanelOnNewForm(TNotifyEvent(&counter, &TFrameCounter::Draw));
-    TForm* form = shown.Form;
     TOpenGlPanel* panel = shown.Panel;
+    counter.Panel = panel;
+    Application->OnIdle = nullptr;
 
-    EXPECT_NO_THROW(panel->InitGl());
+    std::string raised;
+    try {
+        panel->InitGl();
+    } catch (const EGlContextError& error) {
+        raised = error.Message();
+    }
+    EXPECT_EQ(raised, "Panel '" + panel->Name() + "' cannot render: This display offers no OpenGL pixel format");
+    EXPECT_EQ(panel->InitGlError(), "This display offers no OpenGL pixel format");
     EXPECT_EQ(panel->RenderingContext(), nullptr);
     EXPECT_EQ(GlContextFailure(*panel), "the display offers no OpenGL pixel format");
-    EXPECT_TRUE(Application->OnIdle == TIdleEvent(static_cast<TOpenGlBasePanel*>(panel), &TOpenGlBasePanel::IdleHandler));
+    EXPECT_FALSE(Application->OnIdle) << "a panel without a context took the idle event over";
 
-    EXPECT_TRUE(RunLoopUntil([&] { return counter.Frames >= 500; }, 10000))
-        << "the idle loop stopped driving the panel at frame " << counter.Frames;
-    EXPECT_EQ(counter.LastSender, panel);
-    EXPECT_TRUE(counter.Errors.empty()) << counter.Errors.front();
-
-    delete form;
-    long framesAtDestruction = counter.Frames;
-    for (int turn = 0; turn < 20; ++turn)
-        Application->HandleMessage(5);
-    EXPECT_EQ(counter.Frames, framesAtDestruction) << "the loop still drives the destroyed panel";
-    Application->OnException = nullptr;
+    // Left alone, and driven by a host's idle handler: either way no frame,
+    // and a loop that waits for events.
+    for (bool hostDrives : { false, true }) {
+        SCOPED_TRACE(hostDrives ? "driven by the host's idle handler" : "idle event left alone");
+        Application->OnIdle = hostDrives ? TIdleEvent(&counter, &TFrameCounter::Idle) : TIdleEvent();
+        double cpuBefore = ProcessCpuMilliseconds();
+        RunLoopFor(500);
+        double cpu = ProcessCpuMilliseconds() - cpuBefore;
+        EXPECT_LT(cpu, 100.0) << "the loop used " << cpu << " ms of processor time in 500 ms";
+        EXPECT_EQ(counter.Frames, 0) << "glDraw ran without a context";
+        EXPECT_EQ(panel->FrameStatistics().Frames, 0u) << "frames counted without a context";
+    }
+    Application->OnIdle = nullptr;
+    delete shown.Form;
 }
+
+struct THostCase {
+    const char* Program;
+    const char* Panel; // the first panel its OnShow makes ready
+};
+
+void PrintTo(const THostCase& c, std::ostream* out) { *out << c.Program; }
+
+class HostThatNeverAsks : public ::testing::TestWithParam<THostCase> {};
+
+// The example hosts call InitGl in OnShow and never look at what it says.
+TEST_P(HostThatNeverAsks, ShowsItsWindowAndTheMessageAndSleeps)
+{
+    const THostCase& c = GetParam();
+    std::string display = TXvfbEnvironment::DisplayName();
+    ASSERT_FALSE(display.empty());
+    TClientWatch watch(display);
+    TChildProcess program(ProjectProgramPath(c.Program), {}, OnDisplay(display));
+    Window window = watch.WaitForTopLevelMap(10s);
+    ASSERT_NE(window, 0u) << c.Program << " mapped no window; its stderr: " << program.StandardError();
+    std::string said = std::string(c.Program) + ": Panel '" + c.Panel
+        + "' cannot render: This display offers no OpenGL pixel format\n";
+    ASSERT_TRUE(WaitUntil([&] { return program.StandardError().find(said) != std::string::npos; }, 5s))
+        << "stderr was: " << program.StandardError();
+    // The message window is the second top-level window the program maps.
+    EXPECT_NE(watch.WaitForTopLevelMap(5s), 0u) << c.Program << " showed no message window";
+
+    std::this_thread::sleep_for(200ms);
+    double before = ProcessCpuSeconds(program.Pid());
+    std::this_thread::sleep_for(1000ms);
+    double cpu = ProcessCpuSeconds(program.Pid()) - before;
+    EXPECT_LT(cpu, 0.05) << c.Program << " used " << cpu << " s of processor time in 1 s";
+    EXPECT_TRUE(program.Running()) << program.StandardError();
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, HostThatNeverAsks,
+    ::testing::Values(THostCase { "PanelHost", "View" }, THostCase { "TwoViews", "Front" }),
+    [](const ::testing::TestParamInfo<THostCase>& info) { return std::string(info.param.Program); });
 }

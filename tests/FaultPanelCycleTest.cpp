@@ -1,6 +1,7 @@
 // A thousand panels made, rendered and destroyed on one form: nothing they
 // took (windows, files, memory, the idle slot) outlives them.
 #include "GlPanelFixture.h"
+#include "GlState.h"
 #include "LoopSupport.h"
 #include "ProcessStats.h"
 #include "ShownForm.h"
@@ -8,11 +9,14 @@
 #include "XvfbServer.h"
 
 #include "Forms.h"
+#include "OpenGL.h"
 #include "OpenGlPanel.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <iterator>
 
 namespace {
 auto* const Server = ::testing::AddGlobalTestEnvironment(new TXvfbEnvironment());
@@ -114,5 +118,102 @@ TEST_F(PanelCycle, ThousandPanelsLeaveNothingBehind)
             << Total - WarmUp << " panels (resident: " << afterWarmUp.ResidentKiB << " KiB to " << atEnd.ResidentKiB
             << " KiB)";
     }
+}
+
+// A host that makes its panel ready in OnShow, as CubeDemo and the examples
+// do, on a form hidden and shown again and again.
+class TReadyOnShow : public TObject {
+public:
+    void Show(TObject*)
+    {
+        ++Shows;
+        Panel->InitGl();
+    }
+    TOpenGlPanel* Panel = nullptr;
+    int Shows = 0;
+};
+
+TEST_F(PanelCycle, HidesAndShowsOfAFormWhoseOnShowCallsInitGlKeepOneContext)
+{
+    constexpr int WarmUp = 10;
+    constexpr int Total = 100;
+    TOpenGlPanel* panel = PlaceGlPanel(FForm, TNotifyEvent(&FRecorder, &TFrameRecorder::Draw));
+    FRecorder.Living = panel;
+    TReadyOnShow ready;
+    ready.Panel = panel;
+    FForm->OnShow = TNotifyEvent(&ready, &TReadyOnShow::Show);
+    FForm->Hide();
+    FForm->Show();
+    HGLRC context = panel->RenderingContext();
+    ASSERT_NE(context, nullptr);
+    TResourceCounts afterWarmUp;
+    for (int cycle = 1; cycle <= Total && !HasFatalFailure(); ++cycle) {
+        FForm->Hide();
+        FForm->Show();
+        FForm->Show(); // already shown: no OnShow
+        long target = FRecorder.Frames + 2;
+        ASSERT_TRUE(RunLoopUntil([&] { return FRecorder.Frames >= target; }, 5000)) << "not driven at cycle " << cycle;
+        ASSERT_EQ(panel->RenderingContext(), context) << "an unchanged request got a new context at cycle " << cycle;
+        if (cycle == WarmUp)
+            afterWarmUp = Counts();
+    }
+    TResourceCounts atEnd = Counts();
+
+    EXPECT_EQ(ready.Shows, Total + 1) << "OnShow must come once each time the form becomes visible";
+    EXPECT_EQ(atEnd.OpenFiles, afterWarmUp.OpenFiles) << "file descriptors left open";
+    if (ResidentMemoryShowsLeaks()) {
+        // A context leaked a show would cost megabytes each.
+        EXPECT_LT(atEnd.ResidentKiB - afterWarmUp.ResidentKiB, 2048)
+            << "resident memory grew from " << afterWarmUp.ResidentKiB << " KiB to " << atEnd.ResidentKiB << " KiB over "
+            << Total - WarmUp << " shows";
+        EXPECT_LT(atEnd.HeapKiB - afterWarmUp.HeapKiB, 256)
+            << "heap in use grew from " << afterWarmUp.HeapKiB << " KiB to " << atEnd.HeapKiB << " KiB";
+    }
+    FForm->OnShow = nullptr;
+    delete panel;
+}
+
+// Each InitGl asks for something else: the old context goes before the new
+// one comes (a new window where the pixel format changes), so the panel owns
+// one context, and what it has is what was asked last.
+TEST_F(PanelCycle, InitGlWithAnotherRequestReleasesTheContextBeforeMakingTheNext)
+{
+    struct TRequest {
+        int DepthBits;
+        int Major;
+        int Minor;
+    };
+    constexpr TRequest Requests[] = { { 16, 0, 0 }, { 24, 0, 0 }, { 24, 3, 0 }, { 24, 0, 0 } };
+    constexpr int WarmUp = 8;
+    constexpr int Total = 40;
+    TOpenGlPanel* panel = PlaceGlPanel(FForm, TNotifyEvent(&FRecorder, &TFrameRecorder::Draw));
+    FRecorder.Living = panel;
+    TResourceCounts afterWarmUp;
+    int windowsWithOnePanel = 0;
+    for (int cycle = 1; cycle <= Total && !HasFatalFailure(); ++cycle) {
+        const TRequest& request = Requests[cycle % std::size(Requests)];
+        panel->DepthBits = request.DepthBits;
+        panel->GlMajorVersion = request.Major;
+        panel->GlMinorVersion = request.Minor;
+        panel->InitGl();
+        ASSERT_NE(panel->RenderingContext(), nullptr) << "cycle " << cycle << ": " << panel->InitGlError();
+        EXPECT_EQ(GlInteger(GL_DEPTH_BITS), request.DepthBits) << "cycle " << cycle;
+        EXPECT_GE(GlInteger(GL_MAJOR_VERSION), request.Major) << "cycle " << cycle;
+        long target = FRecorder.Frames + 2;
+        ASSERT_TRUE(RunLoopUntil([&] { return FRecorder.Frames >= target; }, 5000)) << "not driven at cycle " << cycle;
+        if (cycle == 1)
+            windowsWithOnePanel = Counts().Windows;
+        if (cycle == WarmUp)
+            afterWarmUp = Counts();
+    }
+    TResourceCounts atEnd = Counts();
+    EXPECT_EQ(atEnd.Windows, windowsWithOnePanel) << "windows of the panel's earlier formats left on the server";
+    EXPECT_EQ(atEnd.OpenFiles, afterWarmUp.OpenFiles) << "file descriptors left open";
+    if (ResidentMemoryShowsLeaks()) {
+        EXPECT_LT(atEnd.HeapKiB - afterWarmUp.HeapKiB, 256)
+            << "heap in use grew from " << afterWarmUp.HeapKiB << " KiB to " << atEnd.HeapKiB << " KiB over "
+            << Total - WarmUp << " requests";
+    }
+    delete panel;
 }
 }

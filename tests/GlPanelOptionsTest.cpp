@@ -19,6 +19,7 @@
 
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "GlRequests.h"
 #include "OpenGL.h"
 #include "OpenGlPanel.h"
 #include "WinApi.h"
@@ -29,6 +30,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -71,13 +73,35 @@ protected:
     TOpenGlPanel* InitialisedPanel(const std::function<void(TOpenGlPanel&)>& configure, int width = 200,
         int height = 150)
     {
+        TOpenGlPanel* panel = ShownPanel(configure, width, height);
+        panel->InitGl();
+        return panel;
+    }
+
+    // The same for a request the driver refuses: InitGl raises, naming the
+    // panel and saying what InitGlError() says, and leaves the idle event alone.
+    TOpenGlPanel* RefusedPanel(const std::function<void(TOpenGlPanel&)>& configure)
+    {
+        TOpenGlPanel* panel = ShownPanel(configure, 200, 150);
+        Application->OnIdle = nullptr;
+        try {
+            panel->InitGl();
+            ADD_FAILURE() << "InitGl raised nothing";
+        } catch (const EGlContextError& error) {
+            EXPECT_EQ(error.Message(), "Panel '" + panel->Name() + "' cannot render: " + panel->InitGlError());
+        }
+        EXPECT_FALSE(Application->OnIdle) << "a panel without a context took the idle event";
+        return panel;
+    }
+
+    TOpenGlPanel* ShownPanel(const std::function<void(TOpenGlPanel&)>& configure, int width, int height)
+    {
         auto* panel = new TOpenGlPanel(Form);
         panel->SetName("OptionsPanel" + std::to_string(++PanelCount));
         panel->SetBounds(10, 10, width, height);
         panel->SetParent(Form);
         configure(*panel);
         RunLoopFor(20);
-        panel->InitGl();
         return panel;
     }
 
@@ -249,7 +273,7 @@ TEST_F(GlPanelOptionsTest, SrgbGivesAnSrgbCapableFramebuffer)
 
 TEST_F(GlPanelOptionsTest, SamplesNoFormatHasGiveNoContextAndSayWhy)
 {
-    TOpenGlPanel* panel = InitialisedPanel([](TOpenGlPanel& p) { p.Samples = 64; });
+    TOpenGlPanel* panel = RefusedPanel([](TOpenGlPanel& p) { p.Samples = 64; });
     EXPECT_EQ(panel->RenderingContext(), nullptr);
     EXPECT_EQ(GetPixelFormat(panel->DeviceContext()), 0);
     EXPECT_EQ(panel->InitGlError(),
@@ -355,7 +379,7 @@ TEST_F(GlPanelOptionsTest, AVersionTheDriverLacksGivesNoContextAndAMessage)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Message);
-        TOpenGlPanel* panel = InitialisedPanel([&](TOpenGlPanel& p) {
+        TOpenGlPanel* panel = RefusedPanel([&](TOpenGlPanel& p) {
             p.GlMajorVersion = c.Major;
             p.GlMinorVersion = c.Minor;
             p.CoreProfile = c.Core;
@@ -370,6 +394,49 @@ TEST_F(GlPanelOptionsTest, AVersionTheDriverLacksGivesNoContextAndAMessage)
         EXPECT_EQ(panel->InitGlError(), c.Message);
 #endif
         EXPECT_NO_THROW(RunLoopFor(50)) << "frames without a context change nothing";
+        delete panel;
+    }
+}
+
+TEST_F(GlPanelOptionsTest, CoreProfileWithoutAVersionGetsTheHighestCoreVersionOffered)
+{
+    TOpenGlPanel* panel = InitialisedPanel([](TOpenGlPanel& p) { p.CoreProfile = true; });
+    ASSERT_NE(panel->RenderingContext(), nullptr) << panel->InitGlError();
+    EXPECT_EQ(panel->InitGlError(), "");
+    EXPECT_TRUE(panel->CoreProfileContext());
+    EXPECT_EQ(GlInteger(GL_CONTEXT_PROFILE_MASK), GL_CONTEXT_CORE_PROFILE_BIT);
+    GLint major = GlInteger(GL_MAJOR_VERSION);
+    GLint minor = GlInteger(GL_MINOR_VERSION);
+    EXPECT_TRUE(major > 3 || (major == 3 && minor >= 2)) << major << "." << minor;
+    DrainGlErrors();
+    delete panel;
+    // Every listed version above the one given is one the driver refuses.
+    for (auto [higherMajor, higherMinor] : CoreProfileVersions) {
+        if (higherMajor < major || (higherMajor == major && higherMinor <= minor))
+            break;
+        SCOPED_TRACE(std::to_string(higherMajor) + "." + std::to_string(higherMinor));
+        delete RefusedPanel([&](TOpenGlPanel& p) {
+            p.GlMajorVersion = higherMajor;
+            p.GlMinorVersion = higherMinor;
+            p.CoreProfile = true;
+        });
+    }
+}
+
+TEST_F(GlPanelOptionsTest, CoreProfileOfAVersionBeforeItIsRefusedByName)
+{
+    for (auto [major, minor] : { std::pair { 2, 1 }, std::pair { 3, 1 }, std::pair { 1, 0 } }) {
+        SCOPED_TRACE(std::to_string(major) + "." + std::to_string(minor));
+        TOpenGlPanel* panel = RefusedPanel([&](TOpenGlPanel& p) {
+            p.GlMajorVersion = major;
+            p.GlMinorVersion = minor;
+            p.CoreProfile = true;
+        });
+        EXPECT_EQ(panel->RenderingContext(), nullptr);
+        EXPECT_FALSE(panel->CoreProfileContext());
+        EXPECT_EQ(panel->InitGlError(),
+            "The GL driver cannot create an OpenGL " + std::to_string(major) + "." + std::to_string(minor)
+                + " core-profile context: the core profile begins with OpenGL 3.2");
         delete panel;
     }
 }

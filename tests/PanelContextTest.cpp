@@ -183,6 +183,16 @@ TEST_F(PanelContextTest, ResizingAnotherPanelWithAContextReprojectsItInItsOwnAnd
     ASSERT_TRUE(wglMakeCurrent(Rendering->DeviceContext(), Rendering->RenderingContext()));
 }
 
+// A host's idle handler that drives two panels itself.
+struct THost : TObject {
+    TOpenGlBasePanel* Panels[2];
+    void Idle(TObject* sender, bool& done)
+    {
+        for (TOpenGlBasePanel* panel : Panels)
+            panel->IdleHandler(sender, done);
+    }
+};
+
 TEST_F(PanelContextTest, OneIdleHandlerDrivesTwoPanelsEachFrameInItsOwn)
 {
     TFiller left(Red);
@@ -192,14 +202,7 @@ TEST_F(PanelContextTest, OneIdleHandlerDrivesTwoPanelsEachFrameInItsOwn)
     Rendering->InitGl();
     Other->InitGl();
 
-    struct THost : TObject {
-        TOpenGlBasePanel* Panels[2];
-        void Idle(TObject* sender, bool& done)
-        {
-            for (TOpenGlBasePanel* panel : Panels)
-                panel->IdleHandler(sender, done);
-        }
-    } host;
+    THost host;
     host.Panels[0] = Rendering;
     host.Panels[1] = Other;
     Application->OnIdle = TIdleEvent(&host, &THost::Idle);
@@ -209,4 +212,46 @@ TEST_F(PanelContextTest, OneIdleHandlerDrivesTwoPanelsEachFrameInItsOwn)
     EXPECT_EQ(right.FramesInAnotherContext, 0);
     EXPECT_TRUE(RunLoopUntil([&] { return PanelShows(Rendering, Red) && PanelShows(Other, Blue); }, LoopLimitMs))
         << "each panel must show its own frame";
+}
+
+// Another client destroys both panels' windows: whether the panels draw at
+// every turn or pause while hidden, neither asks for a frame afterwards nor
+// makes itself a window anew, and the loop sleeps.
+TEST_F(PanelContextTest, PanelsWhoseWindowsWentAskForNoFramesAndMakeNoWindows)
+{
+    for (bool pauseWhenHidden : { false, true }) {
+        SCOPED_TRACE(pauseWhenHidden ? "PauseWhenHidden" : "continuous");
+        TFiller left(Red);
+        TFiller right(Blue);
+        Rendering->glDraw = TNotifyEvent(&left, &TFiller::Draw);
+        Other->glDraw = TNotifyEvent(&right, &TFiller::Draw);
+        THost host;
+        host.Panels[0] = Rendering;
+        host.Panels[1] = Other;
+        for (TOpenGlBasePanel* panel : host.Panels) {
+            panel->PauseWhenHidden = pauseWhenHidden;
+            panel->InitGl();
+        }
+        Application->OnIdle = TIdleEvent(&host, &THost::Idle);
+        ASSERT_TRUE(RunLoopUntil([&] { return left.Frames >= 3 && right.Frames >= 3; }, LoopLimitMs));
+
+        for (TOpenGlBasePanel* panel : host.Panels)
+            XDestroyWindow(InspectionDisplay(), XWindowOf(panel->Handle()));
+        XSync(InspectionDisplay(), False);
+        ASSERT_TRUE(RunLoopUntil([&] { return !Rendering->HandleAllocated() && !Other->HandleAllocated(); }, LoopLimitMs))
+            << "the panels never heard their windows go";
+        int leftFrames = left.Frames;
+        int rightFrames = right.Frames;
+        double cpuBefore = ProcessCpuMilliseconds();
+        RunLoopFor(500);
+        double cpu = ProcessCpuMilliseconds() - cpuBefore;
+
+        EXPECT_LT(cpu, 100.0) << "the loop used " << cpu << " ms of processor time in 500 ms";
+        EXPECT_EQ(left.Frames, leftFrames);
+        EXPECT_EQ(right.Frames, rightFrames);
+        EXPECT_FALSE(Rendering->HandleAllocated()) << "a panel made itself a window anew";
+        EXPECT_FALSE(Other->HandleAllocated()) << "a panel made itself a window anew";
+        EXPECT_EQ(Rendering->RenderingContext(), nullptr);
+        Application->OnIdle = nullptr;
+    }
 }
