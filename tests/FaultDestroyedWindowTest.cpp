@@ -62,6 +62,18 @@ double CpuSecondsOver(pid_t pid, std::chrono::milliseconds span)
     return ProcessCpuSeconds(pid) - before;
 }
 
+// A program whose panel windows were destroyed still runs, and closing its
+// main window still ends it cleanly.
+void ExpectClosesCleanly(TProgramOnItsServer& run, const std::string& program)
+{
+    ASSERT_TRUE(run.Program().Running()) << run.Program().StandardError();
+    run.Watch().RequestClose(run.MainWindow());
+    std::optional<TExitStatus> status = run.Program().WaitForExit(5s);
+    ASSERT_TRUE(status.has_value()) << program << " did not close after its panel windows were destroyed";
+    EXPECT_TRUE(status->Exited) << status->Describe();
+    EXPECT_EQ(status->Code, 0) << run.Program().StandardError();
+}
+
 struct TDestroyedMainWindowCase {
     const char* Program;
     // The caption once the program is settled: idling, or rendering frames
@@ -120,13 +132,9 @@ TEST(DestroyedPanelWindow, RenderingHostDropsToIdleAndStillClosesCleanly)
 
     EXPECT_LT(afterwards, 0.05) << "CubeDemo used " << afterwards << " s of processor time in 2 s after its panel's "
                                 << "window was destroyed (" << rendering << " s in 1 s while rendering)";
-    ASSERT_TRUE(run.Program().Running()) << run.Program().StandardError();
-    run.Watch().RequestClose(run.MainWindow());
-    std::optional<TExitStatus> status = run.Program().WaitForExit(5s);
-    ASSERT_TRUE(status.has_value()) << "CubeDemo did not close after its panel's window was destroyed";
-    EXPECT_TRUE(status->Exited) << status->Describe();
-    EXPECT_EQ(status->Code, 0) << run.Program().StandardError();
+    ExpectClosesCleanly(run, "CubeDemo");
 }
+
 // Two panels driven by the host's own idle handler (the example TwoViews):
 // once both their windows are gone, neither asks for frames and neither
 // makes a window anew.
@@ -149,11 +157,6 @@ TEST(DestroyedPanelWindow, TwoPanelsOfOneIdleHandlerLeaveTheHostIdle)
     EXPECT_LT(afterwards, 0.05) << "TwoViews used " << afterwards << " s of processor time in 2 s after its panels' "
                                 << "windows were destroyed (" << rendering << " s in 1 s while rendering)";
     EXPECT_TRUE(ChildWindows(run.MainWindow(), run.Watch().Connection()).empty()) << "a panel made a window anew";
-    ASSERT_TRUE(run.Program().Running()) << run.Program().StandardError();
-    run.Watch().RequestClose(run.MainWindow());
-    std::optional<TExitStatus> status = run.Program().WaitForExit(5s);
-    ASSERT_TRUE(status.has_value()) << "TwoViews did not close after its panels' windows were destroyed";
-    EXPECT_TRUE(status->Exited) << status->Describe();
-    EXPECT_EQ(status->Code, 0) << run.Program().StandardError();
+    ExpectClosesCleanly(run, "TwoViews");
 }
 }

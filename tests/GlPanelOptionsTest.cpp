@@ -411,13 +411,13 @@ TEST_F(GlPanelOptionsTest, CoreProfileWithoutAVersionGetsTheHighestCoreVersionOf
     DrainGlErrors();
     delete panel;
     // Every listed version above the one given is one the driver refuses.
-    for (auto [higherMajor, higherMinor] : CoreProfileVersions) {
-        if (higherMajor < major || (higherMajor == major && higherMinor <= minor))
+    for (std::pair<int, int> higher : CoreProfileVersions) {
+        if (higher.first < major || (higher.first == major && higher.second <= minor))
             break;
-        SCOPED_TRACE(std::to_string(higherMajor) + "." + std::to_string(higherMinor));
+        SCOPED_TRACE(std::to_string(higher.first) + "." + std::to_string(higher.second));
         delete RefusedPanel([&](TOpenGlPanel& p) {
-            p.GlMajorVersion = higherMajor;
-            p.GlMinorVersion = higherMinor;
+            p.GlMajorVersion = higher.first;
+            p.GlMinorVersion = higher.second;
             p.CoreProfile = true;
         });
     }
@@ -425,11 +425,12 @@ TEST_F(GlPanelOptionsTest, CoreProfileWithoutAVersionGetsTheHighestCoreVersionOf
 
 TEST_F(GlPanelOptionsTest, CoreProfileOfAVersionBeforeItIsRefusedByName)
 {
-    for (auto [major, minor] : { std::pair { 2, 1 }, std::pair { 3, 1 }, std::pair { 1, 0 } }) {
+    for (std::pair<int, int> version : { std::pair { 2, 1 }, std::pair { 3, 1 }, std::pair { 1, 0 } }) {
+        auto [major, minor] = version;
         SCOPED_TRACE(std::to_string(major) + "." + std::to_string(minor));
         TOpenGlPanel* panel = RefusedPanel([&](TOpenGlPanel& p) {
-            p.GlMajorVersion = major;
-            p.GlMinorVersion = minor;
+            p.GlMajorVersion = version.first;
+            p.GlMinorVersion = version.second;
             p.CoreProfile = true;
         });
         EXPECT_EQ(panel->RenderingContext(), nullptr);
