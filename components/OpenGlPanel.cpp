@@ -410,9 +410,10 @@ TFrameImage TOpenGlBasePanel::CaptureFrame()
     if (!HandleAllocated() || GetPixelFormat(FDC) == 0)
         throw EInvalidOperation(LayerMessage(TPanelMessageId::NoWindowToCapture, ComponentReference(*this)));
     TFrameImage image;
-    // The window is never less than a pixel, whatever the control's size.
-    image.Width = std::max(1, Width());
-    image.Height = std::max(1, Height());
+    // The window is never less than a pixel, nor more than the drawable's
+    // bound, whatever the control's size.
+    image.Width = std::max(1, DrawableExtent(Width()));
+    image.Height = std::max(1, DrawableExtent(Height()));
     image.Rgba.resize(image.RowBytes() * image.Height);
     {
         TContextScope context(FDC, FRC);

@@ -108,6 +108,12 @@ TEST_F(HugePanel, ALayoutsHugePanelIsHeldToWhatTheContextDrawsAndRenders)
 
         int target = Counter.Frames + 2;
         EXPECT_TRUE(RunLoopUntil([&] { return Counter.Frames >= target; }, LoopLimitMs));
+        // A capture is the drawable's size (the square's would be a GiB: left out).
+        if (static_cast<long>(drawable.Width) * drawable.Height <= 4L * 1024 * 1024) {
+            TFrameImage frame = panel->CaptureFrame();
+            EXPECT_EQ(frame.Width, drawable.Width);
+            EXPECT_EQ(frame.Height, drawable.Height);
+        }
         // Said once: another oversized bound, and InitGl again, say nothing more.
         said = StandardErrorOf([&] {
             panel->SetBounds(0, 0, c.Width - 1, c.Height);
