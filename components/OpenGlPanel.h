@@ -124,7 +124,9 @@ public:
     /// says why afterwards too.
     virtual void InitGl();
 
-    /// The application's idle handler once InitGl has run.
+    /// The application's idle handler once InitGl has run. A panel without a
+    /// context (InitGl failed, or its window went) leaves Done as it came and
+    /// draws nothing, so a host's own idle handler may call it regardless.
     void IdleHandler(TObject* sender, bool& done);
 
     /// The panel's frame, read in its own context (whichever context was
