@@ -62,17 +62,21 @@ void TOpenGlBasePanel::ReleaseDeviceContext()
 void TOpenGlBasePanel::WindowDestroyed()
 {
     TPanel::WindowDestroyed();
-    LeaveIdleEvent();
-    ReleaseDeviceContext();
+    LoseWindow();
 }
 
 void TOpenGlBasePanel::DestroyHandle()
 {
-    if (HandleAllocated()) {
-        LeaveIdleEvent();
-        ReleaseDeviceContext();
-    }
+    if (HandleAllocated())
+        LoseWindow();
     TPanel::DestroyHandle();
+}
+
+void TOpenGlBasePanel::LoseWindow()
+{
+    LeaveIdleEvent();
+    FContextLostWithWindow = FContextLostWithWindow || FRC;
+    ReleaseDeviceContext();
 }
 
 namespace {
@@ -91,6 +95,7 @@ void TOpenGlBasePanel::InitGl()
     TGlBufferRequest buffers { DepthBits, StencilBits, Samples, sRGB };
     TGlContextRequest context { GlMajorVersion, GlMinorVersion, CoreProfile, DebugContext };
     LetGoOfWhatTheRequestCannotUse(buffers, context);
+    FContextLostWithWindow = false;
     if (FDrawableLimit == 0)
         BoundDrawable(PresumedDrawableLimit);
     FDC = GetDC(Handle());
@@ -403,8 +408,11 @@ private:
 
 TFrameImage TOpenGlBasePanel::CaptureFrame()
 {
-    if (!FRC)
-        throw EInvalidOperation(LayerMessage(TPanelMessageId::NoFrameToCapture, ComponentReference(*this)));
+    if (!FRC) {
+        TPanelMessageId why
+            = FContextLostWithWindow ? TPanelMessageId::NoWindowToCapture : TPanelMessageId::NoFrameToCapture;
+        throw EInvalidOperation(LayerMessage(why, ComponentReference(*this)));
+    }
     // A window destroyed (by another client, or with the panel's handle)
     // takes its drawable along: what GL would read is no frame at all.
     if (!HandleAllocated() || GetPixelFormat(FDC) == 0)

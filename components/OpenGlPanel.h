@@ -190,6 +190,8 @@ protected:
 private:
     /// Gives the application's idle event back if it still drives this panel.
     void LeaveIdleEvent();
+    // The window went: the context goes with it, and the idle event back.
+    void LoseWindow();
 
     /// Raises glDraw, if assigned; false when its handler destroyed the panel.
     [[gnu::always_inline]] inline bool DrawFrame();
@@ -232,6 +234,8 @@ private:
     std::unique_ptr<TGlRequestsMade> FRequestsMade;
     int FDrawableLimit = 0;
     bool FDrawableBoundSaid = false;
+    // The context went with the window; a capture says so until InitGl.
+    bool FContextLostWithWindow = false;
     bool FCoreProfileContext = false;
     std::optional<int> FSwapIntervalInEffect;
     /// A repaint or resize since the last frame drawn on demand.

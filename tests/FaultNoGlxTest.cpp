@@ -83,6 +83,7 @@ TEST(NoGlx, InitGlRaisesLeavesTheIdleEventAndTheLoopSleeps)
     TFrameCounter counter;
     TShownGlPanel shown = ShowGlPanelOnNewForm(TNotifyEvent(&counter, &TFrameCounter::Draw));
     TOpenGlPanel* panel = shown.Panel;
+    panel->SetName("Unlucky");
     counter.Panel = panel;
     Application->OnIdle = nullptr;
 
@@ -92,7 +93,7 @@ TEST(NoGlx, InitGlRaisesLeavesTheIdleEventAndTheLoopSleeps)
     } catch (const EGlContextError& error) {
         raised = error.Message();
     }
-    EXPECT_EQ(raised, "Panel '" + panel->Name() + "' cannot render: This display offers no OpenGL pixel format");
+    EXPECT_EQ(raised, "Panel 'Unlucky' cannot render: This display offers no OpenGL pixel format");
     EXPECT_EQ(panel->InitGlError(), "This display offers no OpenGL pixel format");
     EXPECT_EQ(panel->RenderingContext(), nullptr);
     EXPECT_EQ(GlContextFailure(*panel), "the display offers no OpenGL pixel format");
