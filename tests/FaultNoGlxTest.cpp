@@ -5,6 +5,7 @@
 #include "ChildProcess.h"
 #include "LoopSupport.h"
 #include "ProcessStats.h"
+#include "RaisedMessage.h"
 #include "WaitUntil.h"
 #include "XInspect.h"
 #include "XvfbServer.h"
@@ -87,13 +88,8 @@ TEST(NoGlx, InitGlRaisesLeavesTheIdleEventAndTheLoopSleeps)
     counter.Panel = panel;
     Application->OnIdle = nullptr;
 
-    std::string raised;
-    try {
-        panel->InitGl();
-    } catch (const EGlContextError& error) {
-        raised = error.Message();
-    }
-    EXPECT_EQ(raised, "Panel 'Unlucky' cannot render: This display offers no OpenGL pixel format");
+    EXPECT_EQ(RaisedMessage<EGlContextError>([&] { panel->InitGl(); }),
+        "Panel 'Unlucky' cannot render: This display offers no OpenGL pixel format");
     EXPECT_EQ(panel->InitGlError(), "This display offers no OpenGL pixel format");
     EXPECT_EQ(panel->RenderingContext(), nullptr);
     EXPECT_EQ(GlContextFailure(*panel), "the display offers no OpenGL pixel format");

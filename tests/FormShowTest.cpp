@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "LoopSupport.h"
+#include "RaisedMessage.h"
 #include "Screen.h"
 
 #include "Forms.h"
@@ -68,13 +69,7 @@ TEST(FormShow, AFormWhoseOnShowRaisesIsShownAndTheExceptionGoesOn)
     form->SetBounds(60, 60, 200, 150);
     TShowCounter counter;
     form->OnShow = TNotifyEvent(&counter, &TShowCounter::Raise);
-    std::string raised;
-    try {
-        form->Show();
-    } catch (const Exception& error) {
-        raised = error.Message();
-    }
-    EXPECT_EQ(raised, "OnShow failed");
+    EXPECT_EQ(RaisedMessage([&] { form->Show(); }), "OnShow failed");
     EXPECT_EQ(counter.Shows, 1);
     EXPECT_TRUE(form->Visible());
     EXPECT_TRUE(RunLoopUntil([&] { return Viewable(*form); }, 5000))

@@ -7,6 +7,7 @@
 
 #include "GlState.h"
 #include "LoopSupport.h"
+#include "RaisedMessage.h"
 #include "Screen.h"
 #include "SlantedEdge.h"
 #include "StandardError.h"
@@ -84,12 +85,8 @@ protected:
     {
         TOpenGlPanel* panel = ShownPanel(configure, 200, 150);
         Application->OnIdle = nullptr;
-        try {
-            panel->InitGl();
-            ADD_FAILURE() << "InitGl raised nothing";
-        } catch (const EGlContextError& error) {
-            EXPECT_EQ(error.Message(), "Panel '" + panel->Name() + "' cannot render: " + panel->InitGlError());
-        }
+        std::string raised = RaisedMessage<EGlContextError>([&] { panel->InitGl(); });
+        EXPECT_EQ(raised, "Panel '" + panel->Name() + "' cannot render: " + panel->InitGlError());
         EXPECT_FALSE(Application->OnIdle) << "a panel without a context took the idle event";
         return panel;
     }
