@@ -700,6 +700,27 @@ TEST(Connection, UnreachableDisplayIsNamedInTheError)
     EXPECT_NO_THROW(WindowSystem());
 }
 
+// A connection that drew text is closed with the text libraries' records of
+// it gone too: the next connection, whose display structure the allocator
+// hands out at the same address as a rule, is asked of afresh rather than
+// through the closed one's record (which sent requests the server answered
+// otherwise, and aborted the process at a later reply).
+TEST(Connection, TextMeasuresTheSameOnEveryConnectionOpenedAfterAClose)
+{
+    ASSERT_TRUE(DisplayAvailable());
+    TFontRequest request;
+    request.Name = "sans-serif";
+    request.PixelHeight = 13;
+    const int width = WindowSystem().MeasureText(WindowSystem().OpenFont(request), "OpenGlPanel1").Width;
+    ASSERT_GT(width, 30);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        CloseWindowSystem();
+        TWindowSystem& ws = WindowSystem();
+        EXPECT_EQ(ws.MeasureText(ws.OpenFont(request), "OpenGlPanel1").Width, width);
+    }
+}
+
 TEST(Connection, ErrorsAreTrappedInTheBracketAndOtherwiseOnlyCounted)
 {
     ASSERT_TRUE(DisplayAvailable());

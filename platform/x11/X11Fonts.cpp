@@ -49,6 +49,16 @@ void OpenFace(TBackendFont& font, Display* display, int screen)
         xft->FcPatternAddBool(pattern, FC_ANTIALIAS, FcFalse);
         xft->FcPatternAddBool(pattern, XFT_RENDER, FcFalse);
     }
+    // Render's record of the connection is made before Xft's, whose first
+    // use would make it after its own: the close runs the newest record's
+    // hook first, and Xft's frees the glyphs of its cached fonts through
+    // Render. The other way round Render has forgotten the connection by
+    // then, records it again, and that record outlives the close: the next
+    // connection allocated at the same address is taken for it, and its
+    // requests go out with the old record's answers. Cheap once made.
+    int renderEvents = 0;
+    int renderErrors = 0;
+    xft->XRenderQueryExtension(display, &renderEvents, &renderErrors);
     FcResult result = FcResultNoMatch;
     FcPattern* match = xft->XftFontMatch(display, screen, pattern, &result);
     xft->FcPatternDestroy(pattern);

@@ -22,7 +22,8 @@
     X(XftTextExtentsUtf8)                                                                     \
     X(XftDrawCreate)                                                                          \
     X(XftDrawDestroy)                                                                         \
-    X(XftDrawStringUtf8)
+    X(XftDrawStringUtf8)                                                                      \
+    X(XRenderQueryExtension)
 
 // The calls, by their own names.
 struct TXftLibrary {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -106,8 +107,15 @@ TChildProcess::TChildProcess(const std::string& program, const std::vector<std::
     std::vector<char*> argv = PointerArray(argumentStrings);
     std::vector<char*> envp = PointerArray(environmentStrings);
 
+    const pid_t parent = getpid();
     FPid = fork();
     if (FPid == 0) {
+        // A test program that dies (an abort, a time-out's kill) takes its
+        // children along: a private X server left behind would hold its
+        // display number and memory for good. SIGTERM lets a server remove
+        // its lock file and socket as it goes.
+        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent)
+            _exit(127);
         int input = open("/dev/null", O_RDONLY);
         dup2(input, STDIN_FILENO);
         dup2(FOutputFile, STDOUT_FILENO);

@@ -30,7 +30,9 @@ public:
     // Standard input is /dev/null; standard output and error go to files of
     // this object's own, so a chatty child never blocks on a full pipe. Core
     // dumps are allowed, so CoreDumped can tell a crash. Throws
-    // std::runtime_error naming the program when it cannot be started.
+    // std::runtime_error naming the program when it cannot be started. The
+    // child is killed when the thread that started it ends (the test
+    // program dying included).
     explicit TChildProcess(const std::string& program, const std::vector<std::string>& arguments = {},
         const TEnvironmentChanges& environment = {});
     // Kills the child if it still runs, and reaps it.

@@ -28,6 +28,7 @@ public:
     // ":N", for DISPLAY or XOpenDisplay.
     const std::string& DisplayName() const { return FDisplayName; }
     bool Running() const { return FServer && FServer->Running(); }
+    pid_t Pid() const { return FServer ? FServer->Pid() : -1; }
 
     // Ends the server now: asked to stop (SIGTERM, which removes its lock
     // file and socket), killed if it lingers. Its clients lose their
