@@ -10,6 +10,7 @@
 #include "PanelMessages.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -104,6 +105,14 @@ void TOpenGlBasePanel::InitGl()
         if (!FRequestsMade->Format)
             SetPixelFormatForRequest(buffers);
         CreateRequestedContext(context);
+        if (!FRC) {
+            // The steps' own messages would blame the formats or the context.
+            std::string driverFailure = GlDriverLoadFailure(FDC);
+            if (!driverFailure.empty()) {
+                FInitGlError = LayerMessage(TPanelMessageId::GlDriverNotLoaded, driverFailure);
+                FInitGlError[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(FInitGlError[0])));
+            }
+        }
     }
     wglMakeCurrent(FDC, FRC);
     RefuseDroppedCoreProfile(context);

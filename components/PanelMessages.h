@@ -11,7 +11,8 @@
     X(PanelCannotRender, "Panel %s cannot render: %s")                                  \
     X(GlDrawableBounded, "Panel %s is %d by %d pixels, more than its GL context can draw: it draws %d by %d of it") \
     X(PngWriteFailed, "Cannot write the PNG file '%s': %s")                            \
-    X(PngImageMalformed, "the image is %d by %d pixels with %zu bytes")
+    X(PngImageMalformed, "the image is %d by %d pixels with %zu bytes")                \
+    X(GlDriverNotLoaded, "the GL driver could not be loaded: %s")
 
 enum class TPanelMessageId { OPENGL_PANEL_MESSAGES(MESSAGE_TABLE_ID) };
 

@@ -10,6 +10,7 @@
 #define WIDGET_LAYER_MESSAGES(X)                                                              \
     X(NoParentWindow, "Control %s has no parent window")                                   \
     X(CannotOpenDisplay, "Cannot open display '%s'")                                         \
+    X(ConnectionSetUpFailed, "Display '%s' opened, but %s failed: %s")                       \
     X(UnknownWindowSystem, "Unknown window system '%s' in GLPANEL_WINDOW_SYSTEM (this build has %s)") \
     X(DisplayConnectionLost, "Lost the connection to the X server on display '%s'")          \
     X(WindowCreationFailed, "Cannot create a window for control %s")                       \

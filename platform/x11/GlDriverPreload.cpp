@@ -12,8 +12,6 @@
 
 namespace {
 constexpr const char* MesaVendorLibrary = "libGLX_mesa.so.0";
-// The software renderer's name, which every Mesa build with one has.
-constexpr const char* MesaDriverFileName = "swrast_dri.so";
 
 // As Mesa reads its switches.
 bool SwitchedOn(const char* name)
@@ -66,6 +64,13 @@ std::string FolderOfLoadedLibrary(const char* fileName)
 }
 }
 
+std::string MesaDefaultDriverFolder()
+{
+    // Mesa installs its drivers in a folder "dri" beside its GLX library.
+    std::string folder = FolderOfLoadedLibrary(MesaVendorLibrary);
+    return folder.empty() ? folder : folder + "/dri";
+}
+
 std::string MesaDriverPath(Display* display)
 {
     // Pointed elsewhere, Mesa's loader looks through folders of its caller's
@@ -76,11 +81,10 @@ std::string MesaDriverPath(Display* display)
     const char* vendor = glXGetClientString(display, GLX_VENDOR);
     if (!vendor || !std::strstr(vendor, "Mesa"))
         return {};
-    // Mesa installs its drivers in a folder "dri" beside its GLX library.
-    std::string folder = FolderOfLoadedLibrary(MesaVendorLibrary);
+    std::string folder = MesaDefaultDriverFolder();
     if (folder.empty())
         return {};
-    std::string path = folder + "/dri/" + MesaDriverFileName;
+    std::string path = folder + "/" + MesaDriverFileName;
     return access(path.c_str(), R_OK) == 0 ? path : std::string();
 }
 

@@ -27,6 +27,14 @@ private:
     void* FDriver = nullptr;
 };
 
+// The software renderer's file name, which every Mesa build with one has.
+constexpr const char* MesaDriverFileName = "swrast_dri.so";
+
+// Where Mesa's loader looks for drivers unless LIBGL_DRIVERS_PATH says
+// otherwise: the folder "dri" beside its GLX library; empty while that
+// library is not loaded.
+std::string MesaDefaultDriverFolder();
+
 // The file of Mesa's driver for the display, empty when Mesa is not its GL
 // vendor. Every Mesa driver of one build is the same file under several
 // names (or a small one that loads the shared one), so one name serves.

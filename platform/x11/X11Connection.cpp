@@ -162,8 +162,12 @@ std::unique_ptr<TWindowSystem> ConnectX11WindowSystem()
         throw EWindowSystemError(LayerMessage(TMessageId::CannotOpenDisplay, DescribeDisplayEnvironment()));
     int pipeFds[2] = { -1, -1 };
     if (pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) {
+        // The display did open: what failed is ours to name, with the system's reason.
+        std::string reason = std::strerror(errno);
+        std::string name = DisplayString(display);
         XCloseDisplay(display);
-        throw EWindowSystemError(LayerMessage(TMessageId::CannotOpenDisplay, DescribeDisplayEnvironment()));
+        throw EWindowSystemError(LayerMessage(TMessageId::ConnectionSetUpFailed, name,
+            "making the pipe that wakes the event loop (pipe2)", reason));
     }
     std::snprintf(ConnectedDisplayName, sizeof ConnectedDisplayName, "%s", DisplayString(display));
     XSetErrorHandler(OnXError);

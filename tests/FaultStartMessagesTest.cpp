@@ -1,0 +1,94 @@
+// A program that cannot start its window system or its GL says which step
+// failed and the system's reason for it, not an earlier step that went well.
+#include "ChildProcess.h"
+#include "XvfbServer.h"
+
+#include "Messages.h"
+#include "PanelMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+auto* const Server = ::testing::AddGlobalTestEnvironment(new TXvfbEnvironment);
+
+// Runs the program to its end, which must come with status 1; its standard error.
+std::string FailureOf(TChildProcess& program, const char* name)
+{
+    std::optional<TExitStatus> status = program.WaitForExit(20s);
+    if (!status) {
+        ADD_FAILURE() << name << " still runs after 20 s";
+        return {};
+    }
+    EXPECT_TRUE(status->Exited && status->Code == 1) << name << " " << status->Describe() << ": " << program.StandardError();
+    return program.StandardError();
+}
+
+// A folder of the test's own, removed with the object.
+struct TScratchFolder {
+    std::filesystem::path Path;
+    TScratchFolder()
+    {
+        char name[] = "/tmp/start-messages-XXXXXX";
+        if (!mkdtemp(name))
+            throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
+        Path = name;
+    }
+    ~TScratchFolder() { std::filesystem::remove_all(Path); }
+};
+}
+
+TEST(StartMessages, FewFileDescriptorsNameThePipeNotTheDisplay)
+{
+    std::string display = TXvfbEnvironment::DisplayName();
+    ASSERT_FALSE(display.empty());
+    // Standard input, output and error and the X connection take four: the
+    // pipe's two do not fit.
+    TChildProcess program("prlimit", { "--nofile=5", ProjectProgramPath("Project1") }, OnDisplay(display));
+    std::string said = FailureOf(program, "Project1");
+    EXPECT_NE(said.find("Display '" + display + "' opened, but "), std::string::npos) << said;
+    EXPECT_NE(said.find("(pipe2) failed: " + std::string(std::strerror(EMFILE))), std::string::npos) << said;
+    EXPECT_EQ(said.find(LayerMessage(TMessageId::CannotOpenDisplay, display)), std::string::npos) << said;
+}
+
+TEST(StartMessages, AGlDriverThatCannotBeLoadedIsNamedWithTheLoadersReason)
+{
+    std::string display = TXvfbEnvironment::DisplayName();
+    ASSERT_FALSE(display.empty());
+    struct TCase {
+        const char* What;
+        bool WithFile; // an empty file where the driver should be
+    };
+    for (const TCase& c : { TCase { "no driver in the folder", false }, TCase { "an empty driver file", true } }) {
+        SCOPED_TRACE(c.What);
+        TScratchFolder folder;
+        std::string driver = (folder.Path / "swrast_dri.so").string();
+        if (c.WithFile)
+            std::ofstream(driver).flush();
+        // The loader's own words for the file.
+        ASSERT_EQ(dlopen(driver.c_str(), RTLD_NOW | RTLD_LOCAL), nullptr);
+        std::string reason = dlerror();
+
+        TEnvironmentChanges environment = OnDisplay(display);
+        environment["LIBGL_DRIVERS_PATH"] = folder.Path.string();
+        TChildProcess program(ProjectProgramPath("CubeDemo"), {}, environment);
+        std::string said = FailureOf(program, "CubeDemo");
+        EXPECT_NE(said.find("CubeDemo: OpenGL is not available on display '" + display + "': "
+                      + LayerMessage(TPanelMessageId::GlDriverNotLoaded, reason) + "\n"),
+            std::string::npos)
+            << said;
+    }
+}
