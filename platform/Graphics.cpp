@@ -1,31 +1,13 @@
 #include "Graphics.h"
 
 #include <algorithm>
-#include <array>
-
-namespace {
-struct TSystemColor {
-    int Index;
-    TRgb Rgb;
-};
-
-// The light desktop theme's values.
-constexpr std::array<TSystemColor, 11> SystemColors { {
-    { 0, 0xC8C8C8 }, { 1, 0x000000 }, { 2, 0x99B4D1 }, { 5, 0xFFFFFF }, { 8, 0x000000 }, { 15, 0xF0F0F0 },
-    { 16, 0xA0A0A0 }, { 18, 0x000000 }, { 20, 0xFFFFFF }, { 21, 0x696969 }, { 22, 0xE3E3E3 },
-} };
-}
 
 TRgb ColorToRgb(TColor color)
 {
     auto bits = static_cast<std::uint32_t>(color);
-    if (bits & 0x80000000u) {
-        int index = static_cast<int>(bits & 0xFFu);
-        for (const TSystemColor& s : SystemColors)
-            if (s.Index == index)
-                return s.Rgb;
-        return 0x000000;
-    }
+    // A system colour is the system's, asked each time: its theme may change.
+    if (bits & 0x80000000u)
+        return WindowSystem().SystemColorRgb(static_cast<int>(bits & 0xFFu));
     return ((bits & 0xFFu) << 16) | (bits & 0xFF00u) | ((bits >> 16) & 0xFFu);
 }
 

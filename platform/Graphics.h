@@ -11,7 +11,8 @@
 #include <vector>
 
 /// A colour: 0x00BBGGRR for plain colours, as the stored layouts write them;
-/// system colours have the high byte set and are resolved when drawing.
+/// system colours have the high byte set and are resolved when drawing, by
+/// the window system.
 using TColor = std::int32_t;
 
 /// The system colour of that index (the Win32 numbering of COLOR_*), whose
@@ -47,8 +48,8 @@ constexpr TColor clFuchsia = 0xFF00FF; ///< Fuchsia (magenta).
 constexpr TColor clAqua = 0xFFFF00; ///< Aqua (cyan).
 constexpr TColor clWhite = 0xFFFFFF; ///< White.
 
-/// The colour a TColor stands for, as 0xRRGGBB; a system colour by the light
-/// desktop theme's value, black for an index it does not know.
+/// The colour a TColor stands for, as 0xRRGGBB; a system colour as the
+/// connected window system gives it now (black for an index it does not know).
 TRgb ColorToRgb(TColor color);
 /// Identifier names of the colours above (clBtnFace ...) with their values,
 /// for stored layouts.

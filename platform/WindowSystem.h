@@ -352,6 +352,12 @@ public:
     /// Cheap: no round trip.
     virtual bool WindowViewable(HWND window) = 0;
 
+    /// The colour the system gives one of its colours (Win32's numbering:
+    /// COLOR_BTNFACE is 15, COLOR_WINDOWTEXT 8 ...), as 0xRRGGBB; black for
+    /// an index it has none for. Asked at every paint, so that a change of the
+    /// system's colours shows at the next one.
+    virtual TRgb SystemColorRgb(int index) = 0;
+
     /// Drawing, on a window during its WindowPaint (or at any time), clipped
     /// to the window. Nothing is drawn where there is nothing to draw on.
     virtual void FillRect(HWND window, const TRect& rect, TRgb color) = 0;

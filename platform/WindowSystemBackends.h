@@ -8,6 +8,10 @@
 
 #include <memory>
 
+// The light desktop theme's system colours (SystemColorRgb), for a backend
+// whose system has no such colours of its own to ask.
+TRgb LightThemeSystemColorRgb(int index);
+
 // Each connects, or throws EWindowSystemError saying what it could not reach.
 std::unique_ptr<TWindowSystem> ConnectX11WindowSystem();   // platform/x11
 std::unique_ptr<TWindowSystem> ConnectWin32WindowSystem(); // platform/win32

@@ -206,7 +206,7 @@ TEST_F(ApplicationLoop, ExceptionFromAWindowsPaintLeavesTheBackendUsable)
     panel->Invalidate();
     ASSERT_TRUE(RunLoopUntil([&] { return panel->Paints >= 2; }, 3000));
     TWindowPixels pixels = ControlPixels(panel);
-    EXPECT_EQ(pixels.At(60, 2), 0xF0F0F0u) << "the panel painted its face after the failed paint";
+    EXPECT_EQ(pixels.At(60, 2), ButtonFaceRgb()) << "the panel painted its face after the failed paint";
     EXPECT_EQ(probe.Exceptions, 1);
 }
 

@@ -3,6 +3,7 @@
 // (forms, panels, the loop) working through it.
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "Graphics.h"
 #include "NullWindowSystem.h"
 #include "OpenGL.h"
 #include "Unit1.h"
@@ -173,6 +174,32 @@ TEST_F(NullBackend, DemoFormIsARecordOfItsLayout)
         (std::vector<int> { 116, 52, 185, 201 }));
     EXPECT_EQ(WindowSystem().WindowClientRect(form.Handle()).Width(), form.Width()) << "no frame without a window manager";
     TForm::SetApplicationIcon(TIconImage {});
+}
+
+// A backend without a system to ask gives the light theme's system colours;
+// the window a control makes has the colour its backend gives.
+TEST_F(NullBackend, SystemColoursAreTheLightThemesAndReachTheWindows)
+{
+    const struct {
+        TColor Color;
+        TRgb Rgb;
+    } cases[] = {
+        { clBtnFace, 0xF0F0F0 }, { clWindow, 0xFFFFFF }, { clWindowText, 0x000000 }, { clBtnShadow, 0xA0A0A0 },
+        { clActiveCaption, 0x99B4D1 }, { cl3DLight, 0xE3E3E3 }, { SystemColor(3), 0x000000 }, { clRed, 0xFF0000 },
+        { clNavy, 0x000080 },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ColorToRgb(c.Color), c.Rgb) << std::hex << c.Color;
+        TPanel panel(nullptr);
+        panel.SetColor(c.Color);
+        TForm form(nullptr);
+        panel.SetParent(&form);
+        form.Show();
+        const TNullWindow* window = Null->Record(panel.Handle());
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->Background, c.Rgb) << std::hex << c.Color;
+        panel.SetParent(nullptr);
+    }
 }
 
 TEST_F(NullBackend, PostedEventsReachTheirControlsInOrder)

@@ -30,7 +30,7 @@ namespace {
 // cover each other's windows, and the pixels read back would be theirs.
 auto* const Screen = ::testing::AddGlobalTestEnvironment(NewScreenEnvironment());
 
-constexpr std::uint32_t Face = 0xF0F0F0; // clBtnFace
+const std::uint32_t Face = ButtonFaceRgb();
 constexpr int LoopLimitMs = 5000;
 
 // Watches a panel from outside: the frames it asks for, their sender, what

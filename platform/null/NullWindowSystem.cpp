@@ -271,6 +271,8 @@ TTextMetrics TNullWindowSystem::MeasureText(TBackendFont* font, const std::strin
     return TTextMetrics { CodePoints(text) * ((em + 1) / 2), em - descent, descent };
 }
 
+TRgb TNullWindowSystem::SystemColorRgb(int index) { return LightThemeSystemColorRgb(index); }
+
 // Nobody is there to dismiss a window: the message is on standard error
 // already, and kept here for the tests.
 void TNullWindowSystem::ShowMessageWindow(const std::string& title, const std::string& text)

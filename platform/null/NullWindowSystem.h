@@ -85,6 +85,7 @@ public:
 
     // Nobody is there to read it: the message is kept and counts as dismissed.
     void ShowMessageWindow(const std::string& title, const std::string& text) override;
+    TRgb SystemColorRgb(int index) override;
 
     // The test's side, from the thread that runs the loop. A window's record,
     // or nullptr when there is no such window (or it was destroyed).

@@ -28,6 +28,13 @@ TWin32DeviceContext::~TWin32DeviceContext()
         ReleaseDC(FWindow, FDC);
 }
 
+TRgb TWin32WindowSystem::SystemColorRgb(int index)
+{
+    // GetSysColor has no answer for an index it does not know: black, as elsewhere.
+    constexpr int LastSystemColor = COLOR_MENUBAR;
+    return index >= 0 && index <= LastSystemColor ? RgbOfColorRef(GetSysColor(index)) : 0x000000;
+}
+
 void TWin32WindowSystem::FillRect(HWND window, const TRect& rect, TRgb color)
 {
     if (rect.Width() <= 0 || rect.Height() <= 0)

@@ -55,6 +55,8 @@ public:
     void ReleaseCapture() override;
     HWND GetCapture() const override;
 
+    // GetSysColor, asked each time: the user may change the theme while a program runs.
+    TRgb SystemColorRgb(int index) override;
     void FillRect(HWND window, const TRect& rect, TRgb color) override;
     void DrawLine(HWND window, int x1, int y1, int x2, int y2, TRgb color, int width, bool dashed) override;
     TBackendFont* OpenFont(const TFontRequest& request) override;
@@ -120,6 +122,12 @@ std::string Utf8Of(const std::wstring& text);
 inline COLORREF ColorRefOf(TRgb color)
 {
     return RGB((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
+}
+
+// GDI's 0x00BBGGRR as 0xRRGGBB.
+inline TRgb RgbOfColorRef(COLORREF color)
+{
+    return (TRgb { GetRValue(color) } << 16) | (TRgb { GetGValue(color) } << 8) | GetBValue(color);
 }
 
 // Fonts opened by the backend.

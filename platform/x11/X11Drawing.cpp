@@ -1,6 +1,8 @@
 // Filled rectangles and lines, through one graphics context per depth.
 #include "X11WindowSystem.h"
 
+#include "WindowSystemBackends.h"
+
 #include <algorithm>
 
 namespace {
@@ -22,6 +24,8 @@ GC TX11WindowSystem::GcFor(TBackendWindow& window)
     FGcByDepth.emplace(window.Depth, gc);
     return gc;
 }
+
+TRgb TX11WindowSystem::SystemColorRgb(int index) { return LightThemeSystemColorRgb(index); }
 
 void TX11WindowSystem::FillRect(HWND window, const TRect& rect, TRgb color)
 {

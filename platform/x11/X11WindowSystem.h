@@ -55,6 +55,8 @@ public:
     HWND GetCapture() const override { return FCapture; }
     bool WindowViewable(HWND window) override;
 
+    // X has no system colours: the light theme's.
+    TRgb SystemColorRgb(int index) override;
     void FillRect(HWND window, const TRect& rect, TRgb color) override;
     void DrawLine(HWND window, int x1, int y1, int x2, int y2, TRgb color, int width, bool dashed) override;
     TBackendFont* OpenFont(const TFontRequest& request) override;

@@ -28,6 +28,11 @@ std::string ScreenName();
 // as the window system itself says (the null backend: shown).
 bool WindowShownOnScreen(TWinControl* control);
 
+// The colour a control painted in clBtnFace shows: the system's own on
+// Windows (GetSysColor), the light theme's F0F0F0 on X11, which has no
+// system colours to ask.
+std::uint32_t ButtonFaceRgb();
+
 // The pixels a control shows right now (what it and its children painted),
 // top row first.
 TWindowPixels ControlPixels(TWinControl* control);

@@ -32,6 +32,8 @@ std::string ScreenName()
     return std::string("display ") + (name ? name : "(unset)");
 }
 
+std::uint32_t ButtonFaceRgb() { return 0xF0F0F0; }
+
 bool WindowShownOnScreen(TWinControl* control)
 {
     if (RunsWithoutDisplay())

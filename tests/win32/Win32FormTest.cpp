@@ -1,16 +1,21 @@
 // The demo's form in this process on the Win32 backend: the pointer over
-// the panel, no GL context, and exceptions from handlers the system calls
-// back through DispatchMessage reaching the application's handler.
+// the panel, no GL context, exceptions from handlers the system calls back
+// through DispatchMessage reaching the application's handler, and system
+// colours that are the system's.
 #include <gtest/gtest.h>
 
 #include "LoopSupport.h"
+#include "Screen.h"
 #include "ShownForm.h"
 #include "Win32Inspect.h"
 
+#include "ExtCtrls.h"
 #include "Forms.h"
+#include "Graphics.h"
 #include "OpenGL.h"
 #include "Unit1.h"
 
+#include <memory>
 #include <thread>
 
 namespace {
@@ -226,4 +231,66 @@ TEST_F(DemoForm, AFormDeletedByItsOwnKeyHandlerLeavesTheLoopWorking)
     PostMessageW(FForm->Handle(), WM_KEYDOWN, 'Q', 0);
     EXPECT_TRUE(RunLoopUntil([&] { return recorder.Errors == 1; }, 5000));
     FForm->OnKeyDown = nullptr;
+}
+
+namespace {
+TRgb RgbOfSystemColor(int index)
+{
+    COLORREF color = GetSysColor(index);
+    return (TRgb { GetRValue(color) } << 16) | (TRgb { GetGValue(color) } << 8) | GetBValue(color);
+}
+
+// Puts a system colour back however the test ends: the colours are the whole desktop's.
+class TSystemColorChange {
+public:
+    TSystemColorChange(int index, COLORREF color)
+        : FIndex(index)
+        , FOriginal(GetSysColor(index))
+    {
+        Made = SetSysColors(1, &FIndex, &color) != 0;
+    }
+    ~TSystemColorChange() { SetSysColors(1, &FIndex, &FOriginal); }
+    TSystemColorChange(const TSystemColorChange&) = delete;
+    TSystemColorChange& operator=(const TSystemColorChange&) = delete;
+    bool Made = false;
+
+private:
+    int FIndex;
+    COLORREF FOriginal;
+};
+}
+
+TEST(SystemColors, EveryOneALayoutNamesIsTheSystemsOwn)
+{
+    int named = 0;
+    for (const TIntegerIdent& ident : ColorIdents()) {
+        const auto bits = static_cast<std::uint32_t>(ident.Value);
+        if (!(bits & 0x80000000u))
+            continue;
+        SCOPED_TRACE(ident.Name);
+        ++named;
+        EXPECT_EQ(ColorToRgb(static_cast<TColor>(bits)), RgbOfSystemColor(static_cast<int>(bits & 0xFFu)));
+    }
+    EXPECT_EQ(named, 11);
+}
+
+TEST(SystemColors, AColourTheSystemChangesShowsAtTheNextPaint)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(60, 60, 220, 160);
+    auto* panel = new TPanel(form.get());
+    panel->SetParent(form.get());
+    panel->SetBounds(10, 10, 120, 80);
+    // No window of the suite is painted in the scroll bars' colour: changing
+    // it disturbs no other test on the desktop meanwhile.
+    panel->SetColor(clScrollBar);
+    ASSERT_TRUE(ShowUntilViewable(*form));
+    auto shows = [&](TRgb rgb) { return RunLoopUntil([&] { return ControlPixels(panel).At(60, 20) == rgb; }, 3000); };
+    ASSERT_TRUE(shows(RgbOfSystemColor(COLOR_SCROLLBAR))) << "the panel is not painted in the system's colour";
+
+    const TRgb changed = RgbOfSystemColor(COLOR_SCROLLBAR) == 0x123456 ? 0x654321 : 0x123456;
+    TSystemColorChange change(COLOR_SCROLLBAR, RGB(changed >> 16, (changed >> 8) & 0xFF, changed & 0xFF));
+    ASSERT_TRUE(change.Made) << "SetSysColors failed";
+    panel->Invalidate();
+    EXPECT_TRUE(shows(changed)) << "the panel's next paint kept the old colour";
 }

@@ -2,6 +2,7 @@
 // server as this test, and checked from outside through USER32 and GDI.
 #include <gtest/gtest.h>
 
+#include "Screen.h"
 #include "WaitUntil.h"
 #include "Win32Inspect.h"
 
@@ -12,7 +13,8 @@ namespace {
 const std::string Project1Path = GLPANEL_BINARY_DIR "/Project1.exe";
 constexpr int StartLimitMs = 30000;
 constexpr int ExitLimitMs = 15000;
-constexpr std::uint32_t ButtonFace = 0xF0F0F0;
+// The system's, which Project1.exe asks for at every paint, not a fixed value.
+const std::uint32_t ButtonFace = ButtonFaceRgb();
 
 bool Dark(std::uint32_t rgb)
 {

@@ -19,6 +19,12 @@ std::string ScreenName() { return "the Windows desktop"; }
 
 bool WindowShownOnScreen(TWinControl* control) { return IsWindowVisible(control->Handle()) != 0; }
 
+std::uint32_t ButtonFaceRgb()
+{
+    COLORREF face = GetSysColor(COLOR_BTNFACE);
+    return (std::uint32_t { GetRValue(face) } << 16) | (std::uint32_t { GetGValue(face) } << 8) | GetBValue(face);
+}
+
 TWindowPixels ControlPixels(TWinControl* control)
 {
     HWND window = control->Handle();
