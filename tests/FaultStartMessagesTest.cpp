@@ -1,9 +1,13 @@
 // A program that cannot start its window system or its GL says which step
 // failed and the system's reason for it, not an earlier step that went well.
 #include "ChildProcess.h"
+#include "GlPanelFixture.h"
 #include "XvfbServer.h"
 
+#include "Forms.h"
+#include "GlDiagnosis.h"
 #include "Messages.h"
+#include "OpenGlPanel.h"
 #include "PanelMessages.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +53,16 @@ struct TScratchFolder {
     }
     ~TScratchFolder() { std::filesystem::remove_all(Path); }
 };
+
+// The loader's own words for a driver file that cannot be loaded.
+std::string LoaderReasonFor(const std::string& path)
+{
+    if (void* loaded = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+        dlclose(loaded);
+        return {};
+    }
+    return dlerror();
+}
 }
 
 TEST(StartMessages, FewFileDescriptorsNameThePipeNotTheDisplay)
@@ -78,9 +92,8 @@ TEST(StartMessages, AGlDriverThatCannotBeLoadedIsNamedWithTheLoadersReason)
         std::string driver = (folder.Path / "swrast_dri.so").string();
         if (c.WithFile)
             std::ofstream(driver).flush();
-        // The loader's own words for the file.
-        ASSERT_EQ(dlopen(driver.c_str(), RTLD_NOW | RTLD_LOCAL), nullptr);
-        std::string reason = dlerror();
+        std::string reason = LoaderReasonFor(driver);
+        ASSERT_FALSE(reason.empty());
 
         TEnvironmentChanges environment = OnDisplay(display);
         environment["LIBGL_DRIVERS_PATH"] = folder.Path.string();
@@ -91,4 +104,23 @@ TEST(StartMessages, AGlDriverThatCannotBeLoadedIsNamedWithTheLoadersReason)
             std::string::npos)
             << said;
     }
+}
+
+// The same in a host's own process: InitGl's message and the diagnosis name
+// the driver. GLX looks for its driver when it first meets a display, here.
+TEST(StartMessages, InitGlWithoutItsDriverSaysTheDriverCouldNotBeLoaded)
+{
+    ASSERT_FALSE(TXvfbEnvironment::DisplayName().empty());
+    TScratchFolder folder;
+    std::string reason = LoaderReasonFor((folder.Path / "swrast_dri.so").string());
+    ASSERT_FALSE(reason.empty());
+    ASSERT_EQ(setenv("LIBGL_DRIVERS_PATH", folder.Path.c_str(), 1), 0);
+    TShownGlPanel shown = ShowGlPanelOnNewForm(TNotifyEvent());
+    shown.Panel->InitGl();
+
+    EXPECT_EQ(shown.Panel->RenderingContext(), nullptr);
+    EXPECT_EQ(shown.Panel->InitGlError(), "The GL driver could not be loaded: " + reason);
+    EXPECT_EQ(GlContextFailure(*shown.Panel), LayerMessage(TPanelMessageId::GlDriverNotLoaded, reason));
+    unsetenv("LIBGL_DRIVERS_PATH");
+    delete shown.Form;
 }

@@ -2,17 +2,20 @@
 // that keeps the other windows painted until the user dismisses it.
 #include "X11WindowSystem.h"
 
+#include "WindowSystemBackends.h"
+
 #include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-constexpr TRgb FaceColor = 0xF0F0F0;
-constexpr TRgb TextColor = 0x000000;
-constexpr TRgb HighlightColor = 0xFFFFFF;
-constexpr TRgb ShadowColor = 0xA0A0A0;
-constexpr TRgb DarkShadowColor = 0x696969;
+// A dialog's system colours: the button face, its text and its 3D edges.
+const TRgb FaceColor = LightThemeSystemColorRgb(15);
+const TRgb TextColor = LightThemeSystemColorRgb(18);
+const TRgb HighlightColor = LightThemeSystemColorRgb(20);
+const TRgb ShadowColor = LightThemeSystemColorRgb(16);
+const TRgb DarkShadowColor = LightThemeSystemColorRgb(21);
 
 std::vector<std::string> LinesOf(const std::string& text)
 {
