@@ -52,6 +52,11 @@ std::string GlDriverLoadFailure(HDC dc)
 {
     if (!dc || !dc->XDisplay)
         return {};
+    // A server without GLX needs no driver, and Mesa loads none for it.
+    int errorBase = 0;
+    int eventBase = 0;
+    if (!glXQueryExtension(dc->XDisplay, &errorBase, &eventBase))
+        return {};
     const char* vendor = glXGetClientString(dc->XDisplay, GLX_VENDOR);
     if (!vendor || !std::strstr(vendor, "Mesa") || AnyMesaDriverLoaded())
         return {};
@@ -63,11 +68,10 @@ std::string GlDriverLoadFailure(HDC dc)
     std::string firstFailure;
     for (const std::string& folder : folders) {
         std::string path = folder + "/" + MesaDriverFileName;
-        if (void* driver = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-            // Loadable after all: GLX did without it for reasons of its own.
-            dlclose(driver);
+        // Loadable after all: GLX did without it for reasons of its own. It
+        // stays loaded: a driver carrying LLVM is not one to unload.
+        if (dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
             return {};
-        }
         std::string failure = TakeLoaderError();
         if (firstFailure.empty())
             firstFailure = failure;
