@@ -42,6 +42,13 @@ public:
     virtual HGLRC wglCreateContextAttribsARB(HDC dc, HGLRC shareContext, const int* attributes) = 0;
     virtual int wglSwapIntervalEXT(int interval) = 0;
     virtual int wglGetSwapIntervalEXT() = 0;
+    // GlDriverLoadFailure of WinApi.h: a backend whose GL cannot lack its
+    // driver (the system's own, or one it has already opened) says nothing.
+    virtual std::string GlDriverLoadFailure(HDC dc)
+    {
+        (void)dc;
+        return {};
+    }
 };
 
 #ifndef _WIN32

@@ -110,4 +110,6 @@ int wglGetSwapIntervalEXT()
     return gl ? gl->wglGetSwapIntervalEXT() : 0;
 }
 
+std::string GlDriverLoadFailure(HDC dc) { return dc ? dc->Backend->GlDriverLoadFailure(dc) : std::string(); }
+
 #endif

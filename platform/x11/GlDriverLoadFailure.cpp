@@ -2,10 +2,9 @@
 // its GL vendor: GLX itself only prints its loader's complaint and goes on
 // without the driver, so that every later step (formats, contexts) fails
 // for a reason that is not its own.
-#include "WinApi.h"
+#include "GlxSurface.h"
 
 #include "GlDriverPreload.h"
-#include "GlxSurface.h"
 #include "OnDemandLibrary.h"
 
 #include <cstdlib>
@@ -48,8 +47,9 @@ std::vector<std::string> MesaDriverFolders()
 }
 }
 
-std::string GlDriverLoadFailure(HDC dc)
+std::string TGlxBackend::GlDriverLoadFailure(HDC handle)
 {
+    const TGlxDeviceContext* dc = GlxRecord(handle);
     if (!dc || !dc->XDisplay)
         return {};
     // A server without GLX needs no driver, and Mesa loads none for it.

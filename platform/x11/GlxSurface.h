@@ -56,6 +56,7 @@ public:
     HGLRC wglCreateContextAttribsARB(HDC dc, HGLRC shareContext, const int* attributes) override;
     int wglSwapIntervalEXT(int interval) override;
     int wglGetSwapIntervalEXT() override;
+    std::string GlDriverLoadFailure(HDC dc) override;
 };
 TGlxBackend& GlxBackend();
 
