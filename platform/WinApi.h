@@ -233,9 +233,9 @@ int wglSwapIntervalEXT(int interval);
 /// (with ERROR_NOT_SUPPORTED).
 int wglGetSwapIntervalEXT();
 
-// Why the GL driver for the device context's display could not be loaded,
-// in the system's words; empty when it was, or where the system always has
-// one to fall back on (Windows' own OPENGL32 renders without any). Meant for
-// after a failure: it may try loading the driver itself to learn why, where
-// the environment (LIBGL_DRIVERS_PATH) says, as it did when GL looked.
+/// Why the GL driver for the device context's display could not be loaded,
+/// in the system's words; empty when it was, or where the system always has
+/// one to fall back on (Windows' own OPENGL32 renders without any). Meant for
+/// after a failure: it may try loading the driver itself to learn why, where
+/// the environment (LIBGL_DRIVERS_PATH) says, as it did when GL looked.
 std::string GlDriverLoadFailure(HDC dc);
