@@ -106,7 +106,7 @@ TEST(StartMessages, AGlDriverThatCannotBeLoadedIsNamedWithTheLoadersReason)
     }
 }
 
-// The same in a host's own process: InitGl's message and the diagnosis name
+// The same in a host's own process: InitGl's error and the diagnosis name
 // the driver. GLX looks for its driver when it first meets a display, here.
 TEST(StartMessages, InitGlWithoutItsDriverSaysTheDriverCouldNotBeLoaded)
 {
@@ -116,7 +116,13 @@ TEST(StartMessages, InitGlWithoutItsDriverSaysTheDriverCouldNotBeLoaded)
     ASSERT_FALSE(reason.empty());
     ASSERT_EQ(setenv("LIBGL_DRIVERS_PATH", folder.Path.c_str(), 1), 0);
     TShownGlPanel shown = ShowGlPanelOnNewForm(TNotifyEvent());
-    shown.Panel->InitGl();
+    try {
+        shown.Panel->InitGl();
+        ADD_FAILURE() << "InitGl made a context without its driver";
+    } catch (const EGlContextError& error) {
+        EXPECT_NE(error.Message().find("The GL driver could not be loaded: " + reason), std::string::npos)
+            << error.Message();
+    }
 
     EXPECT_EQ(shown.Panel->RenderingContext(), nullptr);
     EXPECT_EQ(shown.Panel->InitGlError(), "The GL driver could not be loaded: " + reason);
