@@ -1,5 +1,6 @@
 // A program that cannot start its window system or its GL says which step
 // failed and the system's reason for it, not an earlier step that went well.
+#include "AddressSanitizerBuild.h"
 #include "ChildProcess.h"
 #include "GlPanelFixture.h"
 #include "XvfbServer.h"
@@ -71,7 +72,15 @@ TEST(StartMessages, FewFileDescriptorsNameThePipeNotTheDisplay)
     ASSERT_FALSE(display.empty());
     // Standard input, output and error and the X connection take four: the
     // pipe's two do not fit.
-    TChildProcess program("prlimit", { "--nofile=5", ProjectProgramPath("Project1") }, OnDisplay(display));
+    TEnvironmentChanges environment = OnDisplay(display);
+#ifdef GLPANEL_ADDRESS_SANITIZER
+    // The sanitizers' runtime needs descriptors of its own: with none left,
+    // UBSan's dynamic-type check cannot read the type it checks (a cache
+    // miss reads memory through a pipe) and reports a fault that is not
+    // there. It is told to go on, so the program's own failure is seen.
+    environment["UBSAN_OPTIONS"] = "halt_on_error=0:print_stacktrace=0";
+#endif
+    TChildProcess program("prlimit", { "--nofile=5", ProjectProgramPath("Project1") }, environment);
     std::string said = FailureOf(program, "Project1");
     EXPECT_NE(said.find("Display '" + display + "' opened, but "), std::string::npos) << said;
     EXPECT_NE(said.find("(pipe2) failed: " + std::string(std::strerror(EMFILE))), std::string::npos) << said;
