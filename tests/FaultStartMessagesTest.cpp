@@ -72,15 +72,14 @@ TEST(StartMessages, FewFileDescriptorsNameThePipeNotTheDisplay)
     ASSERT_FALSE(display.empty());
     // Standard input, output and error and the X connection take four: the
     // pipe's two do not fit.
-    TEnvironmentChanges environment = OnDisplay(display);
 #ifdef GLPANEL_ADDRESS_SANITIZER
     // The sanitizers' runtime needs descriptors of its own: with none left,
     // UBSan's dynamic-type check cannot read the type it checks (a cache
-    // miss reads memory through a pipe) and reports a fault that is not
-    // there. It is told to go on, so the program's own failure is seen.
-    environment["UBSAN_OPTIONS"] = "halt_on_error=0:print_stacktrace=0";
+    // miss reads memory through a pipe) and ends the program with a fault
+    // that is not there, before its own failure. The plain build runs this.
+    GTEST_SKIP() << "the sanitizers' runtime needs file descriptors of its own";
 #endif
-    TChildProcess program("prlimit", { "--nofile=5", ProjectProgramPath("Project1") }, environment);
+    TChildProcess program("prlimit", { "--nofile=5", ProjectProgramPath("Project1") }, OnDisplay(display));
     std::string said = FailureOf(program, "Project1");
     EXPECT_NE(said.find("Display '" + display + "' opened, but "), std::string::npos) << said;
     EXPECT_NE(said.find("(pipe2) failed: " + std::string(std::strerror(EMFILE))), std::string::npos) << said;
