@@ -148,10 +148,18 @@ TEST(DestroyedPanelWindow, TwoPanelsOfOneIdleHandlerLeaveTheHostIdle)
         << "TwoViews's window should hold its two panels' windows";
     double rendering = CpuSecondsOver(pid, 1000ms);
     EXPECT_GT(rendering, 0.2) << "TwoViews did not render before its panels' windows went";
+    // Read again once frames are drawn: the windows the panels render into
+    // now, should a pixel format have asked for others than the first ones.
+    children = ChildWindows(run.MainWindow(), run.Watch().Connection());
+    ASSERT_EQ(children.size(), 2u) << "TwoViews's window should hold its two panels' windows";
 
     for (Window child : children)
         run.Destroy(child);
-    std::this_thread::sleep_for(300ms);
+    // On a loaded machine the host may still be finishing the frames it had
+    // begun, its notices queued behind them: it must come to rest in a few
+    // seconds, and then stay at rest.
+    EXPECT_TRUE(WaitUntil([&] { return CpuSecondsOver(pid, 250ms) < 0.02; }, 10s))
+        << "TwoViews kept using the processor for 10 s after its panels' windows were destroyed";
     double afterwards = CpuSecondsOver(pid, 2000ms);
 
     EXPECT_LT(afterwards, 0.05) << "TwoViews used " << afterwards << " s of processor time in 2 s after its panels' "
