@@ -6,6 +6,7 @@
 #include "Graphics.h"
 #include "NullWindowSystem.h"
 #include "OpenGL.h"
+#include "PixelFormatRequest.h"
 #include "Unit1.h"
 #include "WinApi.h"
 
@@ -422,12 +423,7 @@ TEST_F(NullBackend, TextIsMeasuredInAFixedPitchFace)
 
 TEST_F(NullBackend, GlDrawsOffScreenInASurfaceThatFollowsTheWindow)
 {
-    PIXELFORMATDESCRIPTOR request {};
-    request.nSize = sizeof request;
-    request.nVersion = 1;
-    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    request.iPixelType = PFD_TYPE_RGBA;
-    request.cColorBits = 32;
+    PIXELFORMATDESCRIPTOR request = PixelFormatRequest(PanelPixelFormatFlags, 32);
     EXPECT_EQ(ChoosePixelFormat(nullptr, &request), 0);
     EXPECT_EQ(wglCreateContext(nullptr), nullptr);
     EXPECT_NE(wglMakeCurrent(nullptr, nullptr), 0) << "releasing no context is no failure";
