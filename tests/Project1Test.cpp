@@ -36,27 +36,6 @@ constexpr std::uint32_t ButtonFace = 0xF0F0F0;
 // Libraries a process maps once it has made (or asked for) a GL context.
 const std::vector<std::string> GlDriverLibraries = { "libGLX_mesa", "swrast_dri", "libgallium" };
 
-bool Dark(std::uint32_t rgb)
-{
-    int sum = static_cast<int>((rgb >> 16) & 0xFF) + static_cast<int>((rgb >> 8) & 0xFF) + static_cast<int>(rgb & 0xFF);
-    return sum < 3 * 0x60;
-}
-
-// The bounding box of the caption's ink (empty when there is none).
-TRect DarkBounds(const TWindowPixels& pixels)
-{
-    TRect box { pixels.Width, pixels.Height, 0, 0 };
-    for (int y = 0; y < pixels.Height; ++y)
-        for (int x = 0; x < pixels.Width; ++x)
-            if (Dark(pixels.At(x, y))) {
-                box.Left = std::min(box.Left, x);
-                box.Top = std::min(box.Top, y);
-                box.Right = std::max(box.Right, x + 1);
-                box.Bottom = std::max(box.Bottom, y + 1);
-            }
-    return box.Right == 0 ? TRect {} : box;
-}
-
 std::vector<Window> ViewableTopLevelWindows()
 {
     std::vector<Window> viewable;
@@ -141,7 +120,7 @@ protected:
                 Form = forms[0];
                 Panel = children[0];
                 // Painted: the caption's ink is on the screen.
-                return DarkBounds(ReadWindowPixels(Panel)).Width() > 0;
+                return ReadWindowPixels(Panel).DarkInkBounds().Width() > 0;
             },
             StartLimit);
         ASSERT_TRUE(Program->Running()) << "Project1 ended during start-up: "
@@ -207,7 +186,7 @@ TEST_F(Project1Running, PanelFaceIsButtonFaceWithTheCaptionCentred)
         EXPECT_EQ(pixels.At(p.X, p.Y), ButtonFace) << "panel pixel (" << p.X << ", " << p.Y << ")";
     EXPECT_GT(pixels.Count(ButtonFace), 185 * 201 * 9 / 10);
 
-    TRect ink = DarkBounds(pixels);
+    TRect ink = pixels.DarkInkBounds();
     ASSERT_GT(ink.Width(), 0) << "no caption ink on the panel";
     // "OpenGlPanel1" in an 11-pixel font: a line of text, far from filling the panel.
     EXPECT_GT(ink.Width(), 30);
@@ -278,7 +257,7 @@ TEST_F(Project1Running, NeverLoadsAGlDriver)
     XSync(display, False);
     XDestroyWindow(display, cover);
     XSync(display, False);
-    EXPECT_TRUE(WaitUntil([&] { return DarkBounds(ReadWindowPixels(Panel)).Width() > 0; }, 5s))
+    EXPECT_TRUE(WaitUntil([&] { return ReadWindowPixels(Panel).DarkInkBounds().Width() > 0; }, 5s))
         << "the panel was not painted again after being uncovered";
     std::this_thread::sleep_for(500ms);
     ExpectNoGlDriverMapped("after repaints");
