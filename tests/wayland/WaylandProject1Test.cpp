@@ -7,6 +7,7 @@
 #include "ChildProcess.h"
 #include "Messages.h"
 #include "ProcessStats.h"
+#include "Project1Looks.h"
 #include "WaitUntil.h"
 #include "WestonServer.h"
 #include "WindowPixels.h"
@@ -28,11 +29,6 @@ const std::string Project1Path = GLPANEL_BINARY_DIR "/Project1";
 // Sanitizer builds start several times slower; the bounds leave room for them.
 constexpr auto StartLimit = 30s;
 constexpr auto ExitLimit = 15s;
-
-constexpr std::uint32_t ButtonFace = 0xF0F0F0;
-
-// Libraries a process maps once it has made (or asked for) a GL context.
-const std::vector<std::string> GlDriverLibraries = { "libEGL_mesa", "libGLX_mesa", "swrast_dri", "libgallium" };
 
 TRect RectOf(const TWestonView& view) { return TRect { view.Left, view.Top, view.Right(), view.Bottom() }; }
 
@@ -68,14 +64,6 @@ std::optional<TFormOnScreen> FormOnScreen(const TWestonSceneGraph& graph, pid_t 
             form.ChildrenInContent.push_back(view);
     }
     return form;
-}
-
-std::string Listed(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const auto& line : lines)
-        text += "\n  " + line;
-    return text;
 }
 
 // Project1 started on a compositor, awaited until its form and panel are
@@ -144,12 +132,6 @@ protected:
         ASSERT_TRUE(Project1->WaitUntilShown());
     }
 
-    void ExpectNoGlDriverMapped(const char* when)
-    {
-        std::vector<std::string> mapped = MappedFilesMatching(Project1->Program().Pid(), GlDriverLibraries);
-        EXPECT_TRUE(mapped.empty()) << when << ", the program has loaded a GL driver:" << Listed(mapped);
-    }
-
     static inline std::unique_ptr<TWestonServer> Server;
     std::unique_ptr<TProject1OnWeston> Project1;
 };
@@ -181,24 +163,7 @@ TEST_F(Project1OnWeston, HoldsThePanel185By201At116And52InTheContent)
 
 TEST_F(Project1OnWeston, PanelFaceIsButtonFaceWithTheCaptionCentred)
 {
-    TWindowPixels pixels = Project1->PanelPixels();
-    ASSERT_EQ(pixels.Width, 185);
-    ASSERT_EQ(pixels.Height, 201);
-    // A flat panel: no bevel, so even the edge pixels are face colour.
-    const TPoint faceSamples[] = { { 0, 0 }, { 184, 0 }, { 0, 200 }, { 184, 200 }, { 92, 5 }, { 5, 100 }, { 92, 195 } };
-    for (TPoint p : faceSamples)
-        EXPECT_EQ(pixels.At(p.X, p.Y), ButtonFace) << "panel pixel (" << p.X << ", " << p.Y << ")";
-    EXPECT_GT(pixels.Count(ButtonFace), 185 * 201 * 9 / 10);
-
-    TRect ink = pixels.DarkInkBounds();
-    ASSERT_GT(ink.Width(), 0) << "no caption ink on the panel";
-    // "OpenGlPanel1" in an 11-pixel font: a line of text, far from filling the panel.
-    EXPECT_GT(ink.Width(), 30);
-    EXPECT_LT(ink.Width(), 150);
-    EXPECT_GT(ink.Height(), 5);
-    EXPECT_LT(ink.Height(), 25);
-    EXPECT_NEAR((ink.Left + ink.Right) / 2.0, 185 / 2.0, 2.0) << "ink from x " << ink.Left << " to " << ink.Right;
-    EXPECT_NEAR((ink.Top + ink.Bottom) / 2.0, 201 / 2.0, 2.5) << "ink from y " << ink.Top << " to " << ink.Bottom;
+    ExpectFlatPanelWithCentredCaption(Project1->PanelPixels());
 }
 
 TEST_F(Project1OnWeston, FormAroundThePanelIsButtonFace)
@@ -209,7 +174,7 @@ TEST_F(Project1OnWeston, FormAroundThePanelIsButtonFace)
     const TPoint samples[] = { { 0, 0 }, { 5, 5 }, { 100, 100 }, { 400, 300 }, { 869, bottom }, { 116 + 200, 52 + 100 },
         { 115, 52 }, { 116, 51 } };
     for (TPoint p : samples)
-        EXPECT_EQ(pixels.At(p.X, p.Y), ButtonFace) << "form pixel (" << p.X << ", " << p.Y << ")";
+        EXPECT_EQ(pixels.At(p.X, p.Y), Project1ButtonFace) << "form pixel (" << p.X << ", " << p.Y << ")";
 }
 
 TEST_F(Project1OnWeston, IdlesWithoutUsingTheProcessor)
@@ -226,12 +191,12 @@ TEST_F(Project1OnWeston, IdlesWithoutUsingTheProcessor)
 
 TEST_F(Project1OnWeston, NeverLoadsAGlDriver)
 {
-    ExpectNoGlDriverMapped("once the window is painted");
+    ExpectNoGlDriverMapped(Project1->Program().Pid(), "once the window is painted");
     // Screenshots and scene graphs make the compositor repaint; the
     // program's frame callbacks keep coming meanwhile.
     for (int i = 0; i < 3; ++i)
         EXPECT_GT(Project1->PanelPixels().DarkInkBounds().Width(), 0);
-    ExpectNoGlDriverMapped("after the compositor repainted it");
+    ExpectNoGlDriverMapped(Project1->Program().Pid(), "after the compositor repainted it");
 }
 
 TEST(Project1OnWestonByDefault, IsChosenWhereWaylandDisplayNamesACompositorWithXdgShell)
