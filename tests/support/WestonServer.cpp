@@ -159,13 +159,14 @@ TWestonSceneGraph ParseWestonSceneGraph(const std::string& text)
     return graph;
 }
 
-TWestonServer::TWestonServer(const std::string& x11Display)
+TWestonServer::TWestonServer(const std::string& x11Display, TWestonShell shell)
     : FX11Display(x11Display)
 {
     static std::atomic<int> started { 0 };
     FRuntimeDirectory = NewRuntimeDirectory();
     FSocketName = "glpanel-" + std::to_string(getpid()) + "-" + std::to_string(started++);
     std::vector<std::string> arguments { "--backend=" + std::string(x11Display.empty() ? "headless" : "x11") + "-backend.so",
+        std::string("--shell=") + (shell == TWestonShell::Desktop ? "desktop" : "fullscreen") + "-shell.so",
         "--use-pixman", "--debug", "--idle-time=0", "--socket=" + FSocketName, "-c", ConfigPath,
         "--width=" + std::to_string(OutputWidth), "--height=" + std::to_string(OutputHeight) };
     // Nothing of the test's own session may leak in: weston would nest in a
@@ -182,6 +183,8 @@ TWestonServer::TWestonServer(const std::string& x11Display)
     // The shell's client paints the desktop a little after weston answers;
     // its background's view appears once it has.
     auto desktopShown = [&] {
+        if (shell != TWestonShell::Desktop)
+            return true;
         try {
             return RunTool("weston-debug", { "scene-graph" }, Environment()).find("background for output") != std::string::npos;
         } catch (const std::runtime_error&) {
