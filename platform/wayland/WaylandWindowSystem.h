@@ -189,9 +189,9 @@ private:
     void Flush();
     // What the socket has, read without waiting; the listeners queue it.
     void ReadAvailable();
-    // Waits for the display or the wake pipe, at most timeoutMs (-1: for
-    // ever); whether anything came.
-    bool PollOnce(int timeoutMs);
+    // Waits for the display (and the wake pipe when wakeToo), at most
+    // timeoutMs (-1: for ever), and dispatches what came to the listeners.
+    void PollOnce(int timeoutMs, bool wakeToo);
     void DrainWake();
     [[noreturn]] void ConnectionLostBecause(const std::string& detail);
 
