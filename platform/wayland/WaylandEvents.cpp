@@ -68,8 +68,9 @@ void TWaylandWindowSystem::DispatchNextEvent()
 void TWaylandWindowSystem::Flush()
 {
     CommitDirtyWindows();
-    // A full socket (EAGAIN) is sent on the next flush.
-    if (wl_display_flush(FDisplay) < 0 && errno != EAGAIN)
+    // What a full socket (EAGAIN) did not take is sent once it can take more.
+    FUnsent = wl_display_flush(FDisplay) < 0;
+    if (FUnsent && errno != EAGAIN)
         ConnectionLost();
 }
 
@@ -81,10 +82,11 @@ void TWaylandWindowSystem::PollOnce(int timeoutMs, bool wakeToo)
     while (wl_display_prepare_read(FDisplay) != 0)
         if (wl_display_dispatch_pending(FDisplay) < 0)
             ConnectionLost();
-    pollfd watched[2] = { { wl_display_get_fd(FDisplay), POLLIN, 0 }, { FWakeReadFd, POLLIN, 0 } };
+    short displayEvents = FUnsent ? POLLIN | POLLOUT : POLLIN;
+    pollfd watched[2] = { { wl_display_get_fd(FDisplay), displayEvents, 0 }, { FWakeReadFd, POLLIN, 0 } };
     int ready = poll(watched, wakeToo && FWakeReadFd >= 0 ? 2 : 1, timeoutMs);
     int pollError = errno;
-    if (ready > 0 && watched[0].revents != 0) {
+    if (ready > 0 && (watched[0].revents & ~POLLOUT) != 0) {
         if (wl_display_read_events(FDisplay) < 0)
             ConnectionLost();
     } else {

@@ -165,6 +165,7 @@ private:
 
     // Top-level windows' frames (WaylandFrames.cpp).
     bool OpenFrames();
+    void CloseFrames();
     void ShowTopLevel(TWaylandWindow* window);
     void HideTopLevel(TWaylandWindow* window);
     void CommitContentSize(TWaylandWindow* window, libdecor_configuration* configuration);
@@ -222,6 +223,7 @@ private:
     bool FFramesTried = false;
     int FTitleBarHeight = 0; // pixels the frame adds above the client area
     bool FWoken = false;
+    bool FUnsent = false; // the socket was full at the last flush
     TWaylandWindow* FMessageWindow = nullptr; // a modal message window waits
 };
 
