@@ -6,6 +6,8 @@
 // and a lost compositor.
 #include <gtest/gtest.h>
 
+#include "AddressSanitizerBuild.h"
+#include "ChildProcess.h"
 #include "WaitUntil.h"
 #include "WestonServer.h"
 #include "WindowSystem.h"
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -416,6 +419,25 @@ TEST_F(WaylandWindowSystem, LostCompositorEndsTheProgramWithAMessageNamingTheDis
             std::_Exit(2);
         },
         ::testing::ExitedWithCode(1), expected);
+}
+
+TEST(WaylandStart, FewFileDescriptorsNameThePipeNotTheCompositor)
+{
+#ifdef GLPANEL_ADDRESS_SANITIZER
+    // The sanitizers' runtime needs descriptors of its own (see the X11 case).
+    GTEST_SKIP() << "the sanitizers' runtime needs file descriptors of its own";
+#endif
+    TWestonServer server;
+    // Standard input, output and error and the compositor's socket take
+    // four: the wake pipe's two do not fit.
+    TChildProcess program("prlimit", { "--nofile=5", ProjectProgramPath("Project1") }, server.Environment());
+    std::optional<TExitStatus> status = program.WaitForExit(20s);
+    ASSERT_TRUE(status) << "Project1 still runs after 20 s";
+    EXPECT_TRUE(status->Exited && status->Code == 1) << status->Describe();
+    std::string said = program.StandardError();
+    EXPECT_NE(said.find("Display '" + server.SocketName() + "' opened, but "), std::string::npos) << said;
+    EXPECT_NE(said.find("(pipe2) failed: " + std::string(std::strerror(EMFILE))), std::string::npos) << said;
+    EXPECT_EQ(said.find("Cannot connect"), std::string::npos) << said;
 }
 
 // Which backend a process gets, from its environment alone.
