@@ -304,7 +304,7 @@ TWestonSceneGraph TWestonServer::SceneGraph() const
     }
 }
 
-void TWestonServer::MovePointer(int x, int y) const
+void TWestonServer::UseX11(const std::function<void(Display*, unsigned long window)>& use) const
 {
     if (FX11Display.empty()) {
         ADD_FAILURE() << "a headless weston has no pointer: start it on an X server to move one";
@@ -312,18 +312,32 @@ void TWestonServer::MovePointer(int x, int y) const
     }
     Display* display = XOpenDisplay(FX11Display.c_str());
     if (!display) {
-        ADD_FAILURE() << "cannot connect to " << FX11Display << " to move weston's pointer";
+        ADD_FAILURE() << "cannot connect to " << FX11Display << " to drive weston's pointer";
         return;
     }
-    Window weston = OutputWindow(display);
-    if (weston) {
+    if (Window weston = OutputWindow(display))
+        use(display, weston);
+    else
+        ADD_FAILURE() << "weston's window is not on " << FX11Display;
+    XCloseDisplay(display);
+}
+
+void TWestonServer::MovePointer(int x, int y) const
+{
+    UseX11([&](Display* display, Window weston) {
         // Below and right of the output: the X screen is larger than weston's window.
         FakeMotionInto(weston, OutputWidth + 10, OutputHeight + 10, display);
         FakeMotionInto(weston, x, y, display);
-    } else {
-        ADD_FAILURE() << "weston's window is not on " << FX11Display;
-    }
-    XCloseDisplay(display);
+    });
+}
+
+void TWestonServer::Click(int x, int y) const
+{
+    MovePointer(x, y);
+    UseX11([](Display* display, Window) {
+        FakeButton(1, true, display);
+        FakeButton(1, false, display);
+    });
 }
 
 void TWestonServer::Kill()
