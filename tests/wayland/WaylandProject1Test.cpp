@@ -148,6 +148,7 @@ protected:
 
     void SetUp() override
     {
+        ASSERT_TRUE(Server) << "no compositor: the suite's set-up could not start weston";
         Project1 = std::make_unique<TProject1OnWeston>(*Server, Server->Environment());
         ASSERT_TRUE(Project1->WaitUntilShown());
     }
@@ -259,6 +260,7 @@ protected:
         // weston places the content, not the frame, inside the output: a
         // title bar may be left above its top edge, out of the pointer's
         // reach. Such a start is tried again.
+        ASSERT_TRUE(Server) << "no compositor: the suite's set-up could not start weston";
         for (int attempt = 0; attempt < 8 && !Project1; ++attempt) {
             Project1 = std::make_unique<TProject1OnWeston>(*Server, Server->Environment());
             ASSERT_TRUE(Project1->WaitUntilShown());
