@@ -204,10 +204,12 @@ TEST_F(Project1OnWeston, IdlesWithoutUsingTheProcessor)
     const pid_t pid = Project1->Program().Pid();
     std::this_thread::sleep_for(200ms); // let the last start-up events be handled
     double before = ProcessCpuSeconds(pid);
-    // A spin shows within a second or two; 10 s of idling is the benchmark's.
+    // A spin shows within a second or two, a timer waking the program
+    // needlessly in 3 s as a few ticks of 10 ms; 10 s of idling is the
+    // benchmark's.
     std::this_thread::sleep_for(3s);
     double used = ProcessCpuSeconds(pid) - before;
-    EXPECT_LT(used, 0.05) << "CPU seconds used in 3 s of idling";
+    EXPECT_LT(used, 0.025) << "CPU seconds used in 3 s of idling";
     ASSERT_TRUE(Project1->Program().Running());
 }
 
