@@ -5,6 +5,7 @@
 
 #include "ChildProcess.h"
 #include "FrameImage.h"
+#include "WindowPixels.h"
 
 #include <sys/types.h>
 
@@ -99,8 +100,9 @@ public:
     // x11-backend's tests drive input through it), until the server goes.
     void UseInThisProcess();
 
-    // The whole output as weston composes it (cursor included), rows from
-    // the top; a failure of the test and an empty image when it cannot be taken.
+    // The whole output as weston composes it (cursor included), opaque, rows
+    // from the top, read through weston's screenshooter protocol; a failure
+    // of the test and an empty image when it cannot be taken.
     TFrameImage Screenshot() const;
     // Every view on screen now; a failure of the test and no views when it cannot be read.
     TWestonSceneGraph SceneGraph() const;
@@ -111,6 +113,9 @@ public:
     void MovePointer(int x, int y) const;
     // x11-backend only: moves the pointer there and clicks the first button.
     void Click(int x, int y) const;
+    // x11-backend only: the output as weston's window on the X server shows
+    // it; empty, and a failure of the test, when it cannot be read.
+    TWindowPixels OutputOnX11() const;
 
     // Ends the compositor now (SIGKILL, as a crash would); its clients lose
     // their connection.
