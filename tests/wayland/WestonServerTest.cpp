@@ -191,7 +191,7 @@ TEST(WestonServer, ScreenshotIsWhatTheOutputShowsEvenWhereABufferLeavesItsUnused
     ASSERT_EQ(kill(shm.Process->Pid(), SIGSTOP), 0);
     std::this_thread::sleep_for(100ms);
     TFrameImage shot = server.Screenshot();
-    TWindowPixels shown = server.OutputOnX11();
+    TWindowPixels shown = server.OutputPixels(TRect { 0, 0, TWestonServer::OutputWidth, TWestonServer::OutputHeight });
     kill(shm.Process->Pid(), SIGCONT);
     ASSERT_EQ(shown.Width, shot.Width);
     ASSERT_EQ(shown.Height, shot.Height);
