@@ -511,6 +511,46 @@ TEST_F(WaylandWindowSystemWithASeat, ResizedByTheUserItIsHeardConfiguredAtItsKep
     })) << "the compositor does not show the new size";
 }
 
+// A layout's text takes the same room on both backends of a Linux build:
+// the same face, matched the same way, with the same hinted metrics.
+TEST(WaylandText, MeasuresAsOnX11)
+{
+    TXvfbServer xvfb;
+    TWestonServer server;
+    struct TMeasure {
+        TFontRequest Request;
+        TTextMetrics X11;
+    };
+    std::vector<TMeasure> measures;
+    for (const char* name : { "MS Sans Serif", "DejaVu Sans", "DejaVu Serif" })
+        for (int pixels : { 11, 13, 20 })
+            for (bool bold : { false, true }) {
+                TMeasure measure;
+                measure.Request.Name = name;
+                measure.Request.PixelHeight = pixels;
+                measure.Request.Bold = bold;
+                measures.push_back(measure);
+            }
+    const std::string text = "OpenGlPanel1 Wg";
+    setenv("DISPLAY", xvfb.DisplayName().c_str(), 1);
+    setenv("GLPANEL_WINDOW_SYSTEM", "x11", 1);
+    for (TMeasure& measure : measures)
+        measure.X11 = WindowSystem().MeasureText(WindowSystem().OpenFont(measure.Request), text);
+    CloseWindowSystem();
+    unsetenv("DISPLAY");
+    unsetenv("GLPANEL_WINDOW_SYSTEM");
+    server.UseInThisProcess();
+    for (const TMeasure& measure : measures) {
+        SCOPED_TRACE(measure.Request.Name + " " + std::to_string(measure.Request.PixelHeight) + (measure.Request.Bold ? " bold" : ""));
+        TTextMetrics wayland = WindowSystem().MeasureText(WindowSystem().OpenFont(measure.Request), text);
+        EXPECT_GT(wayland.Width, 0);
+        EXPECT_EQ(wayland.Width, measure.X11.Width);
+        EXPECT_EQ(wayland.Ascent, measure.X11.Ascent);
+        EXPECT_EQ(wayland.Descent, measure.X11.Descent);
+    }
+    CloseWindowSystem();
+}
+
 TEST(WaylandStart, FewFileDescriptorsNameThePipeNotTheCompositor)
 {
 #ifdef GLPANEL_ADDRESS_SANITIZER
