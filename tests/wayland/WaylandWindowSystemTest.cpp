@@ -107,6 +107,16 @@ protected:
         params.Background = background;
         return Make(params, sink);
     }
+    // A 300x200 form with one child at place, both hidden.
+    struct TFormAndChild {
+        HWND Form;
+        HWND Child;
+    };
+    TFormAndChild MakeFormAndChild(const std::string& title, TRecordingSink& formSink, TRecordingSink& childSink, TRect place)
+    {
+        HWND form = MakeTopLevel(formSink, 300, 200, 0xF0F0F0, title);
+        return TFormAndChild { form, MakeChild(form, childSink, place, 0x808080) };
+    }
     // Turns the loop as an application does: waits a little, hands out
     // what came.
     void Pump()
@@ -305,8 +315,10 @@ TEST_F(WaylandWindowSystem, RequestsWaitingTogetherAreOnePaintAndAHiddenWindowHa
 {
     TRecordingSink formSink;
     TRecordingSink childSink;
-    HWND form = MakeTopLevel(formSink, 300, 200, 0xF0F0F0, "Coalescing");
-    HWND child = MakeChild(form, childSink, TRect { 10, 10, 60, 60 }, 0x808080);
+    // Not a structured binding: clang 14's lambdas cannot capture one.
+    TFormAndChild made = MakeFormAndChild("Coalescing", formSink, childSink, TRect { 10, 10, 60, 60 });
+    HWND form = made.Form;
+    HWND child = made.Child;
     FWs->ShowWindow(child, true);
     FWs->ShowWindow(form, true);
     ASSERT_TRUE(ShownTopLevel("Coalescing"));
@@ -343,8 +355,9 @@ TEST_F(WaylandWindowSystem, ViewableOnceTheCompositorHasShownTheWindowAndNotFrom
 {
     TRecordingSink formSink;
     TRecordingSink childSink;
-    HWND form = MakeTopLevel(formSink, 300, 200, 0xF0F0F0, "Viewable");
-    HWND child = MakeChild(form, childSink, TRect { 10, 10, 60, 40 }, 0x808080);
+    TFormAndChild made = MakeFormAndChild("Viewable", formSink, childSink, TRect { 10, 10, 60, 40 });
+    HWND form = made.Form;
+    HWND child = made.Child;
     FWs->ShowWindow(child, true);
     EXPECT_FALSE(FWs->WindowViewable(child)) << "a child of a hidden form";
     FWs->ShowWindow(form, true);
