@@ -2,6 +2,8 @@
 // backend needs bound, and what ends it.
 #include "WaylandWindowSystem.h"
 
+#include "CairoLibrary.h"
+#include "LibdecorLibrary.h"
 #include "WaylandGl.h"
 #include "WaylandInput.h"
 
@@ -94,6 +96,12 @@ TWaylandWindowSystem::TWaylandWindowSystem(wl_display* display, std::string disp
 
 void TWaylandWindowSystem::Start()
 {
+    // Without them no window could be shown or drawn: the program would run
+    // with nothing on the screen. Said now, as a display that cannot be reached is.
+    if (!LibdecorLibrary())
+        throw EWindowSystemError(LayerMessage(TMessageId::FrameLibraryMissing, LibdecorLibraryFailure()));
+    if (!CairoLibrary())
+        throw EWindowSystemError(LayerMessage(TMessageId::DrawingLibraryMissing, CairoLibraryFailure()));
     int wake[2] = { -1, -1 };
     // Without it a Wake could not end a wait: the compositor did answer,
     // so what failed is ours to name, with the system's reason.

@@ -84,9 +84,11 @@ HWND TWaylandWindowSystem::CreateBackendWindow(const TWindowParams& params, IWin
     if (params.Parent && !parent)
         return nullptr;
     // The frame's height is known once libdecor is open: before the first
-    // top-level window's client area is asked for.
-    if (!parent)
-        OpenFrames();
+    // top-level window's client area is asked for. Without it no top-level
+    // window could ever be shown: refused, so the program says so instead
+    // of running with nothing on the screen.
+    if (!parent && !OpenFrames())
+        return nullptr;
     auto record = std::make_unique<TWaylandWindow>();
     record->Surface = wl_compositor_create_surface(FCompositor);
     if (!record->Surface)

@@ -20,6 +20,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -581,6 +583,38 @@ TEST(WaylandStart, FewFileDescriptorsNameThePipeNotTheCompositor)
     EXPECT_NE(said.find("Display '" + server.SocketName() + "' opened, but "), std::string::npos) << said;
     EXPECT_NE(said.find("(pipe2) failed: " + std::string(std::strerror(EMFILE))), std::string::npos) << said;
     EXPECT_EQ(said.find("Cannot connect"), std::string::npos) << said;
+}
+
+// Without libdecor no window could be shown, without cairo none drawn: the
+// program ends saying which library it could not open, instead of running
+// with nothing on the screen.
+TEST(WaylandStart, ALibraryThatCannotBeOpenedIsNamedAndEndsTheProgram)
+{
+    TWestonServer server;
+    struct TCase {
+        const char* FileName;
+        const char* Said;
+    };
+    const TCase cases[] = {
+        { "libdecor-0.so.0", "Windows cannot be framed on Wayland: " },
+        { "libcairo.so.2", "Windows cannot be drawn on Wayland: " },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.FileName);
+        // Found first on the loader's path, and no library at all.
+        const std::string folder = ::testing::TempDir() + "glpanel-broken-" + std::to_string(getpid());
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/" + c.FileName) << "not a shared library\n";
+        TEnvironmentChanges environment = server.Environment();
+        environment["LD_LIBRARY_PATH"] = folder;
+        TChildProcess program(ProjectProgramPath("Project1"), {}, environment);
+        std::optional<TExitStatus> status = program.WaitForExit(20s);
+        std::filesystem::remove_all(folder);
+        ASSERT_TRUE(status) << "Project1 still runs after 20 s";
+        EXPECT_TRUE(status->Exited && status->Code == 1) << status->Describe();
+        std::string said = program.StandardError();
+        EXPECT_NE(said.find(c.Said + folder + "/" + c.FileName), std::string::npos) << said;
+    }
 }
 
 // Which backend a process gets, from its environment alone.
