@@ -18,6 +18,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -615,6 +616,38 @@ TEST(WaylandStart, ALibraryThatCannotBeOpenedIsNamedAndEndsTheProgram)
         std::string said = program.StandardError();
         EXPECT_NE(said.find(c.Said + folder + "/" + c.FileName), std::string::npos) << said;
     }
+}
+
+// Where libdecor finds no plugin that draws frames it shows windows without
+// one: the client area is then the whole outer size.
+TEST(WaylandStart, WithoutADecoratingPluginTheClientAreaIsTheWholeWindow)
+{
+    TWestonServer server;
+    const std::string folder = ::testing::TempDir() + "glpanel-no-plugins-" + std::to_string(getpid());
+    std::filesystem::create_directories(folder);
+    TEnvironmentChanges environment = server.Environment();
+    environment["LIBDECOR_PLUGIN_DIR"] = folder;
+    TChildProcess program(ProjectProgramPath("Project1"), {}, environment);
+    std::optional<TWestonView> form;
+    EXPECT_TRUE(WaitUntil([&] {
+        form = server.SceneGraph().TopLevel("Form1");
+        return (form && form->Pid == program.Pid()) || !program.Running();
+    }, ShowLimit)) << "Form1 never shown";
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(program.Running()) << program.StandardError();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->Width, 870);
+    EXPECT_EQ(form->Height, 640);
+    std::vector<TWestonView> views;
+    auto panelAt = [&](const TWestonView& view) {
+        return view.Width == 185 && view.Height == 201 && view.Left - form->Left == 116 && view.Top - form->Top == 52;
+    };
+    EXPECT_TRUE(WaitUntil([&] {
+        views = server.SceneGraph().ViewsOf(program.Pid());
+        return std::any_of(views.begin(), views.end(), panelAt);
+    }, ShowLimit)) << "the panel is not at (116,52) of the client area";
+    for (const TWestonView& view : views)
+        EXPECT_NE(view.Height, TitleBarHeight) << "a title bar";
 }
 
 // Which backend a process gets, from its environment alone.
