@@ -129,6 +129,7 @@ void TWaylandWindowSystem::DestroyRecord(TWaylandWindow* window)
         FMessageWindow = nullptr;
     FDirty.erase(std::remove(FDirty.begin(), FDirty.end(), window), FDirty.end());
     FWindowsBySurface.erase(window->Surface);
+    DropCrop(window);
     window->Backing.reset(); // its buffers before the surface they were attached to
     wl_surface_destroy(window->Surface);
     FWindows.erase(window);
@@ -142,6 +143,7 @@ void TWaylandWindowSystem::ClientSizeChanged(TWaylandWindow* window, TSize befor
     if (FGlWindows)
         FGlWindows->WindowResized(window, after.Width, after.Height);
     QueuePaint(window);
+    RecropChildren(window);
 }
 
 void TWaylandWindowSystem::SetWindowBounds(HWND window, int left, int top, int width, int height)
@@ -169,6 +171,8 @@ void TWaylandWindowSystem::PlaceChild(TWaylandWindow* window)
     wl_subsurface_set_position(window->Subsurface, window->Left / FScale, window->Top / FScale);
     // A subsurface's position applies with its parent's next commit.
     MarkDirty(window->Parent);
+    // Moved, it may reach past its parent, or no longer.
+    RecropChildren(window->Parent);
 }
 
 void TWaylandWindowSystem::ShowChild(TWaylandWindow* window)

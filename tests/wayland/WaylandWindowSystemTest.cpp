@@ -248,6 +248,48 @@ TEST_F(WaylandWindowSystem, ShownAgainAChildStacksAboveItsEarlierSiblingsAndBelo
     EXPECT_EQ(order, (std::vector<int> { 2, 1, 0 }));
 }
 
+TEST_F(WaylandWindowSystem, AChildReachingPastItsParentsRightAndBottomIsClippedThereUntilItFits)
+{
+    constexpr TRgb ChildColour = 0xC03020;
+    TRecordingSink formSink;
+    TRecordingSink childSink;
+    TRecordingSink grandchildSink;
+    HWND form = MakeTopLevel(formSink, 300, 200 + TitleBarHeight, 0x336699, "Clipped");
+    HWND child = MakeChild(form, childSink, TRect { 250, 150, 350, 210 }, ChildColour);
+    // Inside its own parent, past the form.
+    HWND grandchild = MakeChild(child, grandchildSink, TRect { 30, 30, 90, 50 }, 0x30C020);
+    FWs->ShowWindow(grandchild, true);
+    FWs->ShowWindow(child, true);
+    FWs->ShowWindow(form, true);
+    std::optional<TWestonView> view = ShownTopLevel("Clipped");
+    ASSERT_TRUE(view);
+    struct TCase {
+        const char* What;
+        int Width; // as the compositor shows it
+        int Height;
+        int Left; // in the form's client area
+        int Top;
+    };
+    const TCase clipped[] = { { "child", 50, 50, 250, 150 }, { "grandchild", 20, 20, 280, 180 } };
+    for (const TCase& c : clipped) {
+        SCOPED_TRACE(c.What);
+        std::vector<TWestonView> views;
+        EXPECT_TRUE(PumpUntil([&] { return (views = SubsurfacesSized(c.Width, c.Height)).size() == 1; })) << "not clipped";
+        ASSERT_EQ(views.size(), 1u);
+        EXPECT_EQ(views[0].Left - view->Left, c.Left);
+        EXPECT_EQ(views[0].Top - view->Top, c.Top);
+    }
+    TFrameImage shot = FServer.Screenshot();
+    ASSERT_GT(shot.Width, view->Right() + 10);
+    EXPECT_EQ(RgbAt(shot, view->Right() - 1, view->Top + 160), ChildColour) << "inside the form";
+    EXPECT_NE(RgbAt(shot, view->Right() + 5, view->Top + 160), ChildColour) << "past the form's right edge";
+    // Moved inside, it shows whole.
+    FWs->SetWindowBounds(child, 10, 10, 100, 60);
+    std::vector<TWestonView> whole;
+    EXPECT_TRUE(PumpUntil([&] { return (whole = SubsurfacesSized(100, 60)).size() == 1; })) << "still clipped";
+    EXPECT_TRUE(PumpUntil([&] { return SubsurfacesSized(60, 20).size() == 1; })) << "the grandchild still clipped";
+}
+
 TEST_F(WaylandWindowSystem, WhatAPaintDrawsIsWhatTheCompositorShows)
 {
     constexpr TRgb Background = 0x336699;
