@@ -1,0 +1,186 @@
+// The contract's input on Wayland, made as a user makes it: weston of the
+// suite's own runs in a window of an Xvfb of its own (x11-backend), and
+// XTest on that server moves the pointer, presses buttons and keys, and
+// clicks the buttons of libdecor's frame. Where a window is on the output
+// comes from weston's scene graph (our surfaces by their protocol ids),
+// what it shows from weston's screenshot, whether a pointer is drawn from
+// whether the scene graph has a cursor view. Wayland lets no client destroy
+// another's window or give a child the keyboard focus but by a click.
+#include "ContractInjector.h"
+
+#include "VirtualKeyKeysyms.h"
+#include "WaylandWindowSystem.h"
+#include "WestonServer.h"
+#include "XInspect.h"
+#include "XvfbServer.h"
+
+#include "Forms.h"
+
+#include <wayland-client.h>
+
+#include <unistd.h>
+
+namespace {
+// weston of the process, on the Xvfb of the process.
+TWestonServer* Weston = nullptr;
+
+class TWaylandContractScreen final : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        FXvfb.SetUp();
+        if (TXvfbEnvironment::DisplayName().empty())
+            return;
+        try {
+            FWeston = std::make_unique<TWestonServer>(TXvfbEnvironment::DisplayName());
+        } catch (const std::exception& error) {
+            FAIL() << "cannot start weston on " << TXvfbEnvironment::DisplayName() << ": " << error.what();
+        }
+        FWeston->UseInThisProcess();
+        Weston = FWeston.get();
+    }
+    void TearDown() override
+    {
+        // The windows and the connection go while weston can still answer.
+        if (Application)
+            Application->DestroyComponents();
+        CloseWindowSystem();
+        Weston = nullptr;
+        FWeston.reset();
+        FXvfb.TearDown();
+    }
+
+private:
+    TXvfbEnvironment FXvfb;
+    std::unique_ptr<TWestonServer> FWeston;
+};
+
+// libdecor's cairo frame: a title bar this high above the client area, its
+// buttons (close rightmost, then maximise, then minimise) this wide from the
+// frame's right edge, which is the client area's.
+constexpr int TitleBarHeight = 24;
+constexpr int FrameButtonWidth = 24;
+
+enum class TFrameButton { Close = 1, Maximize = 2, Minimize = 3 };
+
+class TWaylandContractInjector final : public IContractInjector {
+public:
+    std::string Backend() const override { return "wayland"; }
+    void Flush() override
+    {
+        // Every request of ours handled by weston (and what it sent back read).
+        if (TWaylandWindowSystem* system = WaylandWindowSystem())
+            wl_display_roundtrip(system->WlDisplay());
+        XSync(InspectionDisplay(), False);
+    }
+
+    // Only a click moves the focus within a client's window, and the sinks
+    // would hear it: the focus stays where weston put it, on the top-level
+    // window it activated when it was shown.
+    void FocusOn(HWND) override {}
+    void Key(HWND focus, TVirtualKey key, bool down) override
+    {
+        if (down && focus != FClickedForFocus) {
+            // (2, 2) of any window of the suite's layout is none of its children's.
+            MovePointer(focus, 2, 2);
+            LeftButton(true);
+            LeftButton(false);
+            FClickedForFocus = focus;
+        }
+        FakeKey(KeysymOfVirtualKey(key), down);
+    }
+    void MovePointer(HWND window, int x, int y) override
+    {
+        std::optional<TPoint> origin = ClientOriginOnOutput(window);
+        if (!origin) {
+            ADD_FAILURE() << "the window is not on weston's output";
+            return;
+        }
+        Weston->MovePointer(origin->X + x, origin->Y + y);
+    }
+    void LeftButton(bool down) override { FakeButton(1, down); }
+    // X's buttons 4 and 5, which weston's x11-backend makes a notch of the wheel.
+    void WheelNotch(bool away) override
+    {
+        FakeButton(away ? 4 : 5, true);
+        FakeButton(away ? 4 : 5, false);
+    }
+
+    void RequestClose(HWND topLevel) override { ClickFrameButton(topLevel, TFrameButton::Close); }
+    bool DestroyFromOutside(HWND) override { return false; }
+    // The frame's minimise button: xdg-shell's minimised state, which the
+    // client learns of only by its frame callbacks stopping.
+    bool Iconify(HWND topLevel) override { return ClickFrameButton(topLevel, TFrameButton::Minimize); }
+
+    std::optional<TRgb> PixelAt(HWND window, int x, int y) override
+    {
+        std::optional<TPoint> origin = ClientOriginOnOutput(window);
+        TFrameImage screen = Weston->Screenshot();
+        int screenX = origin ? origin->X + x : -1;
+        int screenY = origin ? origin->Y + y : -1;
+        // Off the output, or no screenshot, is no colour at all, and matches none.
+        if (screenX < 0 || screenY < 0 || screenX >= screen.Width || screenY >= screen.Height)
+            return 0xFF000000u;
+        const std::uint8_t* p = screen.Pixel(screenX, screenY);
+        return (TRgb { p[0] } << 16) | (TRgb { p[1] } << 8) | p[2];
+    }
+    bool SwappedFramesOnScreen() const override { return true; }
+    std::optional<bool> PointerDrawn() override
+    {
+        Flush();
+        return Weston->SceneGraph().Cursor().has_value();
+    }
+
+    // Weston's outputs run at scale 1 here: 96.
+    int DesktopPixelsPerInch() override { return 96; }
+    // An output's scale is weston's configuration, read when it starts.
+    bool SetDesktopPixelsPerInch(int) override { return false; }
+
+private:
+    static TWaylandWindowSystem& System() { return *WaylandWindowSystem(); }
+
+    // Where weston shows the window's client area (0, 0), from the view of
+    // its top-level window's surface.
+    std::optional<TPoint> ClientOriginOnOutput(HWND window)
+    {
+        Flush();
+        TWaylandWindow* record = WaylandWindowOf(window);
+        TWaylandWindow* topLevel = System().TopLevelOf(record);
+        if (!topLevel || !topLevel->Surface)
+            return std::nullopt;
+        unsigned surfaceId = wl_proxy_get_id(reinterpret_cast<wl_proxy*>(topLevel->Surface));
+        for (const TWestonView& view : Weston->SceneGraph().ViewsOf(getpid()))
+            if (view.SurfaceId == surfaceId && view.Role == "xdg_toplevel") {
+                TPoint inTopLevel = System().ClientOriginOnTopLevel(record);
+                return TPoint { view.Left + inTopLevel.X, view.Top + inTopLevel.Y };
+            }
+        return std::nullopt;
+    }
+
+    bool ClickFrameButton(HWND topLevel, TFrameButton button)
+    {
+        std::optional<TPoint> origin = ClientOriginOnOutput(topLevel);
+        if (!origin)
+            return false;
+        TSize client = System().ClientSizeOf(WaylandWindowOf(topLevel));
+        int x = origin->X + client.Width - static_cast<int>(button) * FrameButtonWidth + FrameButtonWidth / 2;
+        int y = origin->Y - TitleBarHeight / 2;
+        Weston->MovePointer(x, y);
+        FakeButton(1, true);
+        FakeButton(1, false);
+        FClickedForFocus = nullptr;
+        return true;
+    }
+
+    HWND FClickedForFocus = nullptr;
+};
+}
+
+std::unique_ptr<IContractInjector> NewContractInjector()
+{
+    if (!WaylandWindowSystem() || !Weston)
+        return nullptr;
+    return std::make_unique<TWaylandContractInjector>();
+}
+
+::testing::Environment* NewContractScreen() { return new TWaylandContractScreen(); }
