@@ -12,15 +12,22 @@
 #include "WaylandWindowSystem.h"
 #include "WestonServer.h"
 #include "XInspect.h"
+#include "WaitUntil.h"
 #include "XvfbServer.h"
 
 #include "Forms.h"
 
 #include <wayland-client.h>
 
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
 #include <unistd.h>
 
 namespace {
+using namespace std::chrono_literals;
+
 // weston of the process, on the Xvfb of the process.
 TWestonServer* Weston = nullptr;
 
@@ -59,7 +66,7 @@ private:
 // buttons (close rightmost, then maximise, then minimise) this wide from the
 // frame's right edge, which is the client area's.
 constexpr int TitleBarHeight = 24;
-constexpr int FrameButtonWidth = 24;
+constexpr int FrameButtonWidth = 32;
 
 enum class TFrameButton { Close = 1, Maximize = 2, Minimize = 3 };
 
@@ -157,9 +164,33 @@ private:
         return std::nullopt;
     }
 
-    bool ClickFrameButton(HWND topLevel, TFrameButton button)
+    // weston places a window's surface, not its frame, within the output:
+    // a title bar above the output's top is brought down as a user would,
+    // dragging the window with the Super key held (weston's own binding).
+    std::optional<TPoint> WithTitleBarOnOutput(HWND topLevel)
     {
         std::optional<TPoint> origin = ClientOriginOnOutput(topLevel);
+        if (!origin || origin->Y >= TitleBarHeight)
+            return origin;
+        Display* display = InspectionDisplay();
+        Weston->MovePointer(origin->X + 2, origin->Y + 2);
+        FakeKey(XK_Super_L, true);
+        FakeButton(1, true);
+        XTestFakeRelativeMotionEvent(display, 0, TitleBarHeight - origin->Y + 8, CurrentTime);
+        XSync(display, False);
+        FakeButton(1, false);
+        FakeKey(XK_Super_L, false);
+        FClickedForFocus = nullptr;
+        EXPECT_TRUE(WaitUntil([&] {
+            origin = ClientOriginOnOutput(topLevel);
+            return origin && origin->Y >= TitleBarHeight;
+        }, 3s)) << "the window's title bar could not be brought onto the output";
+        return origin;
+    }
+
+    bool ClickFrameButton(HWND topLevel, TFrameButton button)
+    {
+        std::optional<TPoint> origin = WithTitleBarOnOutput(topLevel);
         if (!origin)
             return false;
         TSize client = System().ClientSizeOf(WaylandWindowOf(topLevel));
