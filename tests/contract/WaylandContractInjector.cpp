@@ -9,13 +9,10 @@
 #include "ContractInjector.h"
 
 #include "VirtualKeyKeysyms.h"
-#include "WaylandWindowSystem.h"
-#include "WestonServer.h"
-#include "XInspect.h"
 #include "WaitUntil.h"
-#include "XvfbServer.h"
-
-#include "Forms.h"
+#include "WaylandWindowSystem.h"
+#include "WestonSeatEnvironment.h"
+#include "XInspect.h"
 
 #include <wayland-client.h>
 
@@ -28,39 +25,7 @@
 namespace {
 using namespace std::chrono_literals;
 
-// weston of the process, on the Xvfb of the process.
-TWestonServer* Weston = nullptr;
-
-class TWaylandContractScreen final : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        FXvfb.SetUp();
-        if (TXvfbEnvironment::DisplayName().empty())
-            return;
-        try {
-            FWeston = std::make_unique<TWestonServer>(TXvfbEnvironment::DisplayName());
-        } catch (const std::exception& error) {
-            FAIL() << "cannot start weston on " << TXvfbEnvironment::DisplayName() << ": " << error.what();
-        }
-        FWeston->UseInThisProcess();
-        Weston = FWeston.get();
-    }
-    void TearDown() override
-    {
-        // The windows and the connection go while weston can still answer.
-        if (Application)
-            Application->DestroyComponents();
-        CloseWindowSystem();
-        Weston = nullptr;
-        FWeston.reset();
-        FXvfb.TearDown();
-    }
-
-private:
-    TXvfbEnvironment FXvfb;
-    std::unique_ptr<TWestonServer> FWeston;
-};
+TWestonServer& Weston() { return *TWestonSeatEnvironment::Weston(); }
 
 // libdecor's cairo frame: a title bar this high above the client area, its
 // buttons (close rightmost, then maximise, then minimise) this wide from the
@@ -103,7 +68,7 @@ public:
             ADD_FAILURE() << "the window is not on weston's output";
             return;
         }
-        Weston->MovePointer(origin->X + x, origin->Y + y);
+        Weston().MovePointer(origin->X + x, origin->Y + y);
     }
     void LeftButton(bool down) override { FakeButton(1, down); }
     // X's buttons 4 and 5, which weston's x11-backend makes a notch of the wheel.
@@ -122,7 +87,7 @@ public:
     std::optional<TRgb> PixelAt(HWND window, int x, int y) override
     {
         std::optional<TPoint> origin = ClientOriginOnOutput(window);
-        TFrameImage screen = Weston->Screenshot();
+        TFrameImage screen = Weston().Screenshot();
         int screenX = origin ? origin->X + x : -1;
         int screenY = origin ? origin->Y + y : -1;
         // Off the output, or no screenshot, is no colour at all, and matches none.
@@ -135,7 +100,7 @@ public:
     std::optional<bool> PointerDrawn() override
     {
         Flush();
-        return Weston->SceneGraph().Cursor().has_value();
+        return Weston().SceneGraph().Cursor().has_value();
     }
 
     // Weston's outputs run at scale 1 here: 96.
@@ -146,22 +111,10 @@ public:
 private:
     static TWaylandWindowSystem& System() { return *WaylandWindowSystem(); }
 
-    // Where weston shows the window's client area (0, 0), from the view of
-    // its top-level window's surface.
-    std::optional<TPoint> ClientOriginOnOutput(HWND window)
+    static std::optional<TPoint> ClientOriginOnOutput(HWND window)
     {
-        Flush();
-        TWaylandWindow* record = WaylandWindowOf(window);
-        TWaylandWindow* topLevel = System().TopLevelOf(record);
-        if (!topLevel || !topLevel->Surface)
-            return std::nullopt;
-        unsigned surfaceId = wl_proxy_get_id(reinterpret_cast<wl_proxy*>(topLevel->Surface));
-        for (const TWestonView& view : Weston->SceneGraph().ViewsOf(getpid()))
-            if (view.SurfaceId == surfaceId && view.Role == "xdg_toplevel") {
-                TPoint inTopLevel = System().ClientOriginOnTopLevel(record);
-                return TPoint { view.Left + inTopLevel.X, view.Top + inTopLevel.Y };
-            }
-        return std::nullopt;
+        XSync(InspectionDisplay(), False);
+        return TWestonSeatEnvironment::ClientOriginOnOutput(window);
     }
 
     // weston places a window's surface, not its frame, within the output:
@@ -173,7 +126,7 @@ private:
         if (!origin || origin->Y >= TitleBarHeight)
             return origin;
         Display* display = InspectionDisplay();
-        Weston->MovePointer(origin->X + 2, origin->Y + 2);
+        Weston().MovePointer(origin->X + 2, origin->Y + 2);
         FakeKey(XK_Super_L, true);
         FakeButton(1, true);
         XTestFakeRelativeMotionEvent(display, 0, TitleBarHeight - origin->Y + 8, CurrentTime);
@@ -196,7 +149,7 @@ private:
         TSize client = System().ClientSizeOf(WaylandWindowOf(topLevel));
         int x = origin->X + client.Width - static_cast<int>(button) * FrameButtonWidth + FrameButtonWidth / 2;
         int y = origin->Y - TitleBarHeight / 2;
-        Weston->MovePointer(x, y);
+        Weston().MovePointer(x, y);
         FakeButton(1, true);
         FakeButton(1, false);
         FClickedForFocus = nullptr;
@@ -209,9 +162,9 @@ private:
 
 std::unique_ptr<IContractInjector> NewContractInjector()
 {
-    if (!WaylandWindowSystem() || !Weston)
+    if (!WaylandWindowSystem() || !TWestonSeatEnvironment::Weston())
         return nullptr;
     return std::make_unique<TWaylandContractInjector>();
 }
 
-::testing::Environment* NewContractScreen() { return new TWaylandContractScreen(); }
+::testing::Environment* NewContractScreen() { return new TWestonSeatEnvironment(); }

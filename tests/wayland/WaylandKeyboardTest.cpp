@@ -1,0 +1,205 @@
+// Keys on Wayland as a user types them (XTest on the Xvfb weston's
+// x11-backend runs on): a key held down repeats at the compositor's rate
+// from the client's own timer until it is let go; the modifier keys are in
+// the shift state of the keys and the clicks that follow them, as on X11;
+// the keypad gives its digits while Num Lock is on.
+#include "WaitUntil.h"
+#include "WestonSeatEnvironment.h"
+#include "XInspect.h"
+
+#include "WindowSystem.h"
+
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+auto* const Seat = ::testing::AddGlobalTestEnvironment(new TWestonSeatEnvironment());
+
+using namespace std::chrono_literals;
+
+constexpr auto Shift = static_cast<TShiftState>(TShiftFlag::Shift);
+constexpr auto Ctrl = static_cast<TShiftState>(TShiftFlag::Ctrl);
+constexpr auto Alt = static_cast<TShiftState>(TShiftFlag::Alt);
+constexpr auto LeftHeld = static_cast<TShiftState>(TShiftFlag::Left);
+
+// What the window heard, in order: "down 65 0", "up 65 0", "click 5".
+class TKeyJournal final : public IWindowEventSink {
+public:
+    std::vector<std::string> Heard;
+    int Paints = 0;
+
+    void WindowPaint() override { ++Paints; }
+    void WindowConfigured(int, int, int, int) override {}
+    void WindowCloseRequested() override {}
+    void WindowDestroyed() override {}
+    void WindowKeyDown(TVirtualKey key, TShiftState shift) override { Note("down", key, shift); }
+    void WindowKeyUp(TVirtualKey key, TShiftState shift) override { Note("up", key, shift); }
+    void WindowMouseDown(TMouseButton, TShiftState shift, int, int) override
+    {
+        Heard.push_back("click " + std::to_string(shift));
+    }
+
+    int Count(const std::string& entry) const
+    {
+        return static_cast<int>(std::count(Heard.begin(), Heard.end(), entry));
+    }
+
+private:
+    void Note(const char* what, TVirtualKey key, TShiftState shift)
+    {
+        Heard.push_back(std::string(what) + " " + std::to_string(key) + " " + std::to_string(shift));
+    }
+};
+
+class WaylandKeyboard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(TWestonSeatEnvironment::Weston(), nullptr);
+        Ws = &WindowSystem();
+        TWindowParams params;
+        params.Left = 40;
+        params.Top = 40;
+        params.Width = 300;
+        params.Height = 200;
+        params.Title = "WaylandKeyboard";
+        Window = Ws->CreateBackendWindow(params, &Journal);
+        ASSERT_NE(Window, nullptr);
+        Ws->ShowWindow(Window, true);
+        ASSERT_TRUE(PumpUntil([&] { return Ws->WindowViewable(Window) && Journal.Paints > 0; }))
+            << "the window was not shown";
+        // weston gives a top-level window it maps the keyboard focus.
+        PumpFor(100ms);
+        Journal.Heard.clear();
+    }
+    void TearDown() override
+    {
+        if (Window)
+            Ws->DestroyWindow(Window);
+        Pump();
+    }
+
+    void Pump()
+    {
+        while (Ws->EventsPending())
+            Ws->DispatchNextEvent();
+    }
+    void PumpFor(std::chrono::milliseconds period)
+    {
+        XSync(InspectionDisplay(), False);
+        auto end = std::chrono::steady_clock::now() + period;
+        while (std::chrono::steady_clock::now() < end) {
+            Ws->WaitForEvents(10);
+            Pump();
+        }
+    }
+    [[nodiscard]] ::testing::AssertionResult PumpUntil(const std::function<bool()>& done)
+    {
+        XSync(InspectionDisplay(), False);
+        return WaitUntil(done, 5s, [&] {
+            Ws->WaitForEvents(10);
+            Pump();
+        });
+    }
+    // Presses and lets go the key, with the modifier's key held around it.
+    void Type(unsigned long keysym, unsigned long modifier = 0)
+    {
+        if (modifier)
+            FakeKey(modifier, true);
+        FakeKey(keysym, true);
+        FakeKey(keysym, false);
+        if (modifier)
+            FakeKey(modifier, false);
+    }
+
+    TWindowSystem* Ws = nullptr;
+    TKeyJournal Journal;
+    HWND Window = nullptr;
+};
+
+TEST_F(WaylandKeyboard, AKeyHeldDownRepeatsUntilItIsLetGo)
+{
+    FakeKey(XK_a, true);
+    // weston's delay is 400 ms, its rate 40 a second: the loop waits for
+    // the repeats on its own timer, with nothing coming from the compositor.
+    PumpFor(1000ms);
+    FakeKey(XK_a, false);
+    ASSERT_TRUE(PumpUntil([&] { return Journal.Count("up 65 0") > 0; })) << "the key's release was not heard";
+    PumpFor(300ms);
+    ASSERT_FALSE(Journal.Heard.empty());
+    EXPECT_EQ(Journal.Heard.back(), "up 65 0") << "a repeat came after the release";
+    EXPECT_EQ(Journal.Count("up 65 0"), 1) << "a repeat is the key going down again, with no release between";
+    EXPECT_GE(Journal.Count("down 65 0"), 4) << "held for a second, the key did not repeat";
+    EXPECT_LE(Journal.Count("down 65 0"), 40) << "repeated faster than the compositor's rate";
+}
+
+TEST_F(WaylandKeyboard, AKeyTappedDoesNotRepeat)
+{
+    Type(XK_a);
+    ASSERT_TRUE(PumpUntil([&] { return Journal.Count("up 65 0") > 0; })) << "the key was not heard";
+    PumpFor(700ms);
+    EXPECT_EQ(Journal.Heard, (std::vector<std::string> { "down 65 0", "up 65 0" }));
+}
+
+struct TModifierCase {
+    const char* Name;
+    unsigned long Keysym;
+    TVirtualKey Key;
+    TShiftState Flag;
+};
+const TModifierCase ModifierCases[] = {
+    { "Shift", XK_Shift_L, VK_SHIFT, Shift },
+    { "Ctrl", XK_Control_L, VK_CONTROL, Ctrl },
+    { "Alt", XK_Alt_L, VK_MENU, Alt },
+};
+
+TEST_F(WaylandKeyboard, AModifierHeldIsInTheShiftStateOfTheKeysAndClicksThatFollow)
+{
+    for (const TModifierCase& c : ModifierCases) {
+        SCOPED_TRACE(c.Name);
+        Journal.Heard.clear();
+        // The unshifted key's code whatever the modifier does to its symbol.
+        Type(XK_7, c.Keysym);
+        std::string modifier = std::to_string(c.Key);
+        std::string flag = std::to_string(c.Flag);
+        ASSERT_TRUE(PumpUntil([&] { return Journal.Count("up " + modifier + " " + flag) > 0; }))
+            << "the modifier's release was not heard";
+        // As on X11, each event carries the state before it.
+        EXPECT_EQ(Journal.Heard, (std::vector<std::string> {
+            "down " + modifier + " 0", "down 55 " + flag, "up 55 " + flag, "up " + modifier + " " + flag }));
+    }
+    // And the pointer's buttons, with Ctrl held.
+    std::optional<TPoint> origin = TWestonSeatEnvironment::ClientOriginOnOutput(Window);
+    ASSERT_TRUE(origin.has_value());
+    TWestonSeatEnvironment::Weston()->MovePointer(origin->X + 50, origin->Y + 50);
+    Journal.Heard.clear();
+    FakeKey(XK_Control_L, true);
+    FakeButton(1, true);
+    FakeButton(1, false);
+    FakeKey(XK_Control_L, false);
+    std::string clicked = "click " + std::to_string(Ctrl | LeftHeld);
+    EXPECT_TRUE(PumpUntil([&] { return Journal.Count(clicked) > 0; })) << ::testing::PrintToString(Journal.Heard);
+}
+
+TEST_F(WaylandKeyboard, TheKeypadGivesItsDigitsWhileNumLockIsOn)
+{
+    struct TCase {
+        const char* What;
+        TVirtualKey Key;
+    };
+    // The key of the keypad's 1, which is End without Num Lock.
+    for (TCase c : { TCase { "Num Lock off", VK_END }, TCase { "Num Lock on", VK_NUMPAD1 }, TCase { "off again", VK_END } }) {
+        SCOPED_TRACE(c.What);
+        Journal.Heard.clear();
+        Type(XK_KP_End);
+        std::string up = "up " + std::to_string(c.Key) + " 0";
+        EXPECT_TRUE(PumpUntil([&] { return Journal.Count(up) > 0; })) << ::testing::PrintToString(Journal.Heard);
+        Type(XK_Num_Lock);
+        ASSERT_TRUE(PumpUntil([&] { return Journal.Count("up " + std::to_string(VK_NUMLOCK) + " 0") > 0; }));
+    }
+}
+}
