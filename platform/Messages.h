@@ -47,7 +47,8 @@
     X(OffScreenGlMissing, "OpenGL cannot be drawn without a display: %s")                    \
     X(CannotConnectToCompositor, "Cannot connect to the Wayland compositor on display '%s'")   \
     X(CompositorWithoutXdgShell, "The Wayland compositor on display '%s' offers no xdg-shell")  \
-    X(CompositorConnectionLost, "Lost the connection to the Wayland compositor on display '%s'")
+    X(CompositorConnectionLost, "Lost the connection to the Wayland compositor on display '%s'") \
+    X(CompositorGlMissing, "OpenGL cannot be drawn on the Wayland compositor on display '%s': %s")
 
 // A row's name, for the enumeration of a table's messages.
 #define MESSAGE_TABLE_ID(id, text) id,
