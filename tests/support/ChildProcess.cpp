@@ -214,7 +214,14 @@ std::string ProjectProgramPath(const std::string& name)
 
 TEnvironmentChanges OnDisplay(const std::string& display)
 {
-    TEnvironmentChanges changes { { "DISPLAY", display } };
+    TEnvironmentChanges changes = LeakCheckerOptions();
+    changes["DISPLAY"] = display;
+    return changes;
+}
+
+TEnvironmentChanges LeakCheckerOptions()
+{
+    TEnvironmentChanges changes;
     // Under the leak checker (the sanitized suite sets LSAN_OPTIONS): the
     // list of suppressions used stays off the child's standard error, where
     // a leak report still lands; and thread-local storage goes unscanned,

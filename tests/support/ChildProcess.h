@@ -66,7 +66,10 @@ private:
 // Where the build puts a program of the project ("Project1", "CubeDemo").
 std::string ProjectProgramPath(const std::string& name);
 
-// The environment change that points a child at an X display; under the leak
-// checker it also keeps the checker's own notes off the child's standard error
-// and lets it run at the child's exit (see ChildProcess.cpp).
+// The environment change that points a child at an X display, with
+// LeakCheckerOptions.
 TEnvironmentChanges OnDisplay(const std::string& display);
+// Under the leak checker, keeps the checker's own notes off a child's
+// standard error and lets it run at the child's exit (see ChildProcess.cpp);
+// no change otherwise.
+TEnvironmentChanges LeakCheckerOptions();

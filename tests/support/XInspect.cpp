@@ -85,7 +85,9 @@ Window XWindowOf(HWND window)
 
 void SyncWidgetLayer()
 {
-    if (WindowSystemConnected())
+    // A widget layer on another backend (Wayland, with weston's x11-backend
+    // on this server) has no X connection to sync.
+    if (WindowSystemConnected() && X11Display())
         XSync(X11Display(), False);
 }
 
@@ -149,10 +151,9 @@ TWindowPixels ReadWindowPixels(Window window, const TRect& area) { return ReadSh
 
 TWindowPixels ReadWindowPixelsOn(Display* display, Window window) { return ReadPixels(display, window, nullptr); }
 
-TScreenGeometry WindowScreenGeometry(Window window)
+TScreenGeometry WindowScreenGeometry(Window window, Display* display)
 {
     SyncWidgetLayer();
-    Display* display = InspectionDisplay();
     TScreenGeometry g;
     XWindowAttributes attributes {};
     if (!XGetWindowAttributes(display, window, &attributes))
@@ -294,10 +295,9 @@ void ClickInto(Window window, int x, int y)
     FakeButton(1, false);
 }
 
-void FakeMotionInto(Window window, int x, int y)
+void FakeMotionInto(Window window, int x, int y, Display* display)
 {
-    TScreenGeometry g = WindowScreenGeometry(window);
-    Display* display = InspectionDisplay();
+    TScreenGeometry g = WindowScreenGeometry(window, display);
     XTestFakeMotionEvent(display, DefaultScreen(display), g.Left + x, g.Top + y, CurrentTime);
     XSync(display, False);
 }

@@ -50,7 +50,7 @@ struct TScreenGeometry {
     int Height = 0;
     bool Viewable = false;
 };
-TScreenGeometry WindowScreenGeometry(Window window);
+TScreenGeometry WindowScreenGeometry(Window window, Display* display = InspectionDisplay());
 
 // Moves the pointer to a point of the root window, or of a window.
 void WarpPointer(int rootX, int rootY);
@@ -83,7 +83,7 @@ void ClickInto(Window window, int x, int y);
 // What a user's mouse and keyboard do, through XTest: move the pointer to a
 // point of a window (which may lie outside it), press or release a pointer
 // button (4 and 5 are a wheel's notches away from and toward the user), a key.
-void FakeMotionInto(Window window, int x, int y);
+void FakeMotionInto(Window window, int x, int y, Display* display = InspectionDisplay());
 void FakeButton(unsigned int button, bool press);
 void FakeKey(unsigned long keysym, bool press);
 

@@ -1,0 +1,322 @@
+#include "WestonServer.h"
+
+#include "PngRead.h"
+#include "WaitUntil.h"
+#include "XInspect.h"
+
+#include <wayland-client.h>
+
+#include <X11/Xlib.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+constexpr auto StartLimit = std::chrono::seconds(20);
+constexpr auto ToolLimit = std::chrono::seconds(10);
+
+std::string ConfigText()
+{
+    // The fade-in keeps the output black for a second; idle blanking stops
+    // every frame and screenshot after it; the panel's clock and the
+    // wallpaper would make the desktop differ from screenshot to screenshot.
+    char colour[16];
+    std::snprintf(colour, sizeof colour, "0xff%06x", static_cast<unsigned>(TWestonServer::BackgroundColour));
+    return "[core]\nidle-time=0\n"
+           "[shell]\nstartup-animation=none\npanel-position=none\nbackground-image=\nbackground-color="
+        + std::string(colour) + "\n";
+}
+
+std::string NewRuntimeDirectory()
+{
+    // mkdtemp makes it 0700, as libwayland wants XDG_RUNTIME_DIR.
+    std::string pattern = (std::filesystem::temp_directory_path() / "glpanel-weston-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a runtime folder for weston: " + std::string(strerror(errno)));
+    return pattern;
+}
+
+// Whether a client can connect to the socket and finish a round trip.
+bool Answers(const std::string& socketPath)
+{
+    wl_display* display = wl_display_connect(socketPath.c_str());
+    if (!display)
+        return false;
+    bool answered = wl_display_roundtrip(display) >= 0;
+    wl_display_disconnect(display);
+    return answered;
+}
+
+std::string Tail(const std::string& text, std::size_t length = 2000)
+{
+    return text.size() <= length ? text : "..." + text.substr(text.size() - length);
+}
+
+// Runs one of weston's tools against the server and gives its output.
+// Throws std::runtime_error naming the tool when it does not end well in time.
+std::string RunTool(const std::string& program, const std::vector<std::string>& arguments,
+    const TEnvironmentChanges& environment)
+{
+    TChildProcess tool(program, arguments, environment);
+    std::optional<TExitStatus> status = tool.WaitForExit(ToolLimit);
+    if (!status)
+        throw std::runtime_error(program + " did not end within " + std::to_string(ToolLimit.count()) + " s");
+    if (!status->Exited || status->Code != 0)
+        throw std::runtime_error(program + " " + status->Describe() + ": " + tool.StandardError());
+    return tool.StandardOutput();
+}
+
+// "(181, 294)" or "(181.5, 294.0)", as weston prints a point.
+const std::regex PositionLine(R"(^\s*position: \((-?[0-9.]+), (-?[0-9.]+)\) -> \((-?[0-9.]+), (-?[0-9.]+)\))");
+// The description may hold commas and brackets (a window's title): the
+// pointer at the end is what closes it.
+const std::regex ViewLine(R"(^\s*View \d+ \(role (.*?), PID (-?\d+), surface ID (\d+), (.*), (0x[0-9a-fA-F]+|\(nil\))\):\s*$)");
+const std::regex LayerLine(R"(^Layer (\d+) )");
+
+// The x11-backend's window: the one of the output's size on the X server
+// (it names itself only in _NET_WM_NAME, which the inspection helpers do not read).
+Window OutputWindow(Display* display)
+{
+    for (Window window : ChildWindows(DefaultRootWindow(display), display)) {
+        TScreenGeometry g = WindowScreenGeometry(window, display);
+        if (g.Viewable && g.Width == TWestonServer::OutputWidth && g.Height == TWestonServer::OutputHeight)
+            return window;
+    }
+    return 0;
+}
+
+int Coordinate(const std::string& text) { return static_cast<int>(std::lround(std::stod(text))); }
+}
+
+std::string TWestonView::TopLevelTitle() const
+{
+    static const std::regex title(R"(^top-level window '(.*)' of )");
+    std::smatch match;
+    if (Role != "xdg_toplevel" || !std::regex_search(Description, match, title))
+        return {};
+    return match[1];
+}
+
+std::vector<TWestonView> TWestonSceneGraph::ViewsOf(pid_t pid) const
+{
+    std::vector<TWestonView> views;
+    for (const TWestonView& view : Views)
+        if (view.Pid == pid)
+            views.push_back(view);
+    return views;
+}
+
+std::optional<TWestonView> TWestonSceneGraph::Cursor() const
+{
+    for (const TWestonView& view : Views)
+        if (view.IsCursor())
+            return view;
+    return std::nullopt;
+}
+
+std::optional<TWestonView> TWestonSceneGraph::TopLevel(const std::string& title) const
+{
+    for (const TWestonView& view : Views)
+        if (view.TopLevelTitle() == title)
+            return view;
+    return std::nullopt;
+}
+
+TWestonSceneGraph ParseWestonSceneGraph(const std::string& text)
+{
+    TWestonSceneGraph graph;
+    std::istringstream lines(text);
+    std::string line;
+    int layer = -1;
+    TWestonView* current = nullptr;
+    std::smatch match;
+    while (std::getline(lines, line)) {
+        if (std::regex_search(line, match, LayerLine)) {
+            layer = std::stoi(match[1]);
+            current = nullptr;
+        } else if (std::regex_search(line, match, ViewLine)) {
+            TWestonView view;
+            view.Layer = layer;
+            view.Role = match[1];
+            view.Pid = static_cast<pid_t>(std::stol(match[2]));
+            view.SurfaceId = static_cast<unsigned>(std::stoul(match[3]));
+            view.Description = match[4];
+            graph.Views.push_back(view);
+            current = &graph.Views.back();
+        } else if (current && std::regex_search(line, match, PositionLine)) {
+            current->Left = Coordinate(match[1]);
+            current->Top = Coordinate(match[2]);
+            current->Width = Coordinate(match[3]) - current->Left;
+            current->Height = Coordinate(match[4]) - current->Top;
+        } else if (current && line.find("[fully opaque]") != std::string::npos) {
+            current->Opaque = true;
+        } else if (line.rfind("Output ", 0) == 0) {
+            current = nullptr;
+        }
+    }
+    return graph;
+}
+
+TWestonServer::TWestonServer(const std::string& x11Display)
+    : FX11Display(x11Display)
+{
+    static std::atomic<int> started { 0 };
+    FRuntimeDirectory = NewRuntimeDirectory();
+    FSocketName = "glpanel-" + std::to_string(getpid()) + "-" + std::to_string(started++);
+    const std::string config = FRuntimeDirectory + "/weston.ini";
+    std::ofstream(config) << ConfigText();
+
+    std::vector<std::string> arguments { "--backend=" + std::string(x11Display.empty() ? "headless" : "x11") + "-backend.so",
+        "--use-pixman", "--debug", "--idle-time=0", "--socket=" + FSocketName, "-c", config,
+        "--width=" + std::to_string(OutputWidth), "--height=" + std::to_string(OutputHeight) };
+    // Nothing of the test's own session may leak in: weston would nest in a
+    // compositor named there, and its shell client would inherit the rest.
+    TEnvironmentChanges environment { { "XDG_RUNTIME_DIR", FRuntimeDirectory }, { "WAYLAND_DISPLAY", std::nullopt },
+        { "WAYLAND_SOCKET", std::nullopt }, { "DISPLAY", x11Display.empty() ? std::nullopt : std::optional(x11Display) } };
+    try {
+        FWeston = std::make_unique<TChildProcess>("weston", arguments, environment);
+    } catch (...) {
+        std::filesystem::remove_all(FRuntimeDirectory);
+        throw;
+    }
+    const std::string socketPath = FRuntimeDirectory + "/" + FSocketName;
+    // The shell's client paints the desktop a little after weston answers;
+    // its background's view appears once it has.
+    auto desktopShown = [&] {
+        try {
+            return RunTool("weston-debug", { "scene-graph" }, Environment()).find("background for output") != std::string::npos;
+        } catch (const std::runtime_error&) {
+            return false;
+        }
+    };
+    auto ready = [&] { return access(socketPath.c_str(), F_OK) == 0 && Answers(socketPath) && desktopShown(); };
+    // Which of the two ended the wait, if either, is asked next.
+    (void)WaitUntil([&] { return !FWeston->Running() || ready(); }, StartLimit, [] { std::this_thread::sleep_for(2ms); });
+    if (!FWeston->Running() || !ready()) {
+        std::string why = FWeston->Running() ? "did not answer a client within " + std::to_string(StartLimit.count()) + " s"
+                                             : "ended during start-up";
+        std::string log = Tail(Log());
+        FWeston.reset();
+        std::filesystem::remove_all(FRuntimeDirectory);
+        throw std::runtime_error("weston (" + arguments[0] + ") " + why + ": " + log);
+    }
+}
+
+TWestonServer::~TWestonServer()
+{
+    for (const TSavedVariable& saved : FSavedVariables)
+        if (saved.Value)
+            setenv(saved.Name.c_str(), saved.Value->c_str(), 1);
+        else
+            unsetenv(saved.Name.c_str());
+    if (FWeston) {
+        // SIGTERM lets weston end its own clients (the shell) and remove its socket.
+        FWeston->Kill(SIGTERM);
+        if (!FWeston->WaitForExit(3s))
+            FWeston->Kill(SIGKILL);
+        FWeston.reset();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(FRuntimeDirectory, ignored);
+}
+
+std::string TWestonServer::Log() const { return FWeston ? FWeston->StandardError() : std::string(); }
+
+TEnvironmentChanges TWestonServer::Environment() const
+{
+    TEnvironmentChanges changes = LeakCheckerOptions();
+    changes["WAYLAND_DISPLAY"] = FSocketName;
+    changes["XDG_RUNTIME_DIR"] = FRuntimeDirectory;
+    changes["GLPANEL_WINDOW_SYSTEM"] = "wayland";
+    changes["DISPLAY"] = std::nullopt;
+    changes["WAYLAND_SOCKET"] = std::nullopt;
+    return changes;
+}
+
+void TWestonServer::UseInThisProcess()
+{
+    const std::pair<const char*, std::string> variables[] = { { "WAYLAND_DISPLAY", FSocketName },
+        { "XDG_RUNTIME_DIR", FRuntimeDirectory }, { "GLPANEL_WINDOW_SYSTEM", "wayland" } };
+    for (const auto& [name, value] : variables) {
+        if (FSavedVariables.size() < std::size(variables)) {
+            const char* old = std::getenv(name);
+            FSavedVariables.push_back({ name, old ? std::optional<std::string>(old) : std::nullopt });
+        }
+        setenv(name, value.c_str(), 1);
+    }
+}
+
+TFrameImage TWestonServer::Screenshot() const
+{
+    // weston-screenshooter writes its file into the folder it runs in.
+    std::filesystem::path folder = std::filesystem::path(FRuntimeDirectory) / "screenshot";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directory(folder);
+    try {
+        RunTool("/bin/sh", { "-c", "cd \"$1\" && exec weston-screenshooter", "sh", folder.string() }, Environment());
+    } catch (const std::runtime_error& error) {
+        ADD_FAILURE() << error.what();
+        return {};
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".png") {
+            TFrameImage image = ReadPngFile(entry.path().string());
+            std::filesystem::remove_all(folder);
+            return image;
+        }
+    ADD_FAILURE() << "weston-screenshooter wrote no PNG file";
+    return {};
+}
+
+TWestonSceneGraph TWestonServer::SceneGraph() const
+{
+    try {
+        return ParseWestonSceneGraph(RunTool("weston-debug", { "scene-graph" }, Environment()));
+    } catch (const std::runtime_error& error) {
+        ADD_FAILURE() << error.what();
+        return {};
+    }
+}
+
+void TWestonServer::MovePointer(int x, int y) const
+{
+    if (FX11Display.empty()) {
+        ADD_FAILURE() << "a headless weston has no pointer: start it on an X server to move one";
+        return;
+    }
+    Display* display = XOpenDisplay(FX11Display.c_str());
+    if (!display) {
+        ADD_FAILURE() << "cannot connect to " << FX11Display << " to move weston's pointer";
+        return;
+    }
+    Window weston = OutputWindow(display);
+    if (weston) {
+        // Below and right of the output: the X screen is larger than weston's window.
+        FakeMotionInto(weston, OutputWidth + 10, OutputHeight + 10, display);
+        FakeMotionInto(weston, x, y, display);
+    } else {
+        ADD_FAILURE() << "weston's window is not on " << FX11Display;
+    }
+    XCloseDisplay(display);
+}
+
+void TWestonServer::Kill()
+{
+    if (FWeston) {
+        FWeston->Kill(SIGKILL);
+        (void)FWeston->WaitForExit(3s);
+    }
+}
