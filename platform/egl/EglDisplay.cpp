@@ -8,6 +8,8 @@
 #include <cstdint>
 
 namespace {
+constexpr int WindowChannelBits = 8;
+
 int ConfigAttribute(const TEglDisplay& display, EGLConfig config, EGLint attribute)
 {
     EGLint value = 0;
@@ -46,7 +48,8 @@ std::optional<TEglPixelFormat> DescribeConfig(const TEglDisplay& display, const 
     d.cDepthBits = byte(attribute(EGL_DEPTH_SIZE));
     d.cStencilBits = byte(attribute(EGL_STENCIL_SIZE));
     d.iLayerType = PFD_MAIN_PLANE;
-    d.dwFlags |= platform.DrawsToWindow(d) ? PFD_DRAW_TO_WINDOW : PFD_DRAW_TO_BITMAP;
+    bool windowChannels = red == WindowChannelBits && green == WindowChannelBits && blue == WindowChannelBits;
+    d.dwFlags |= windowChannels ? PFD_DRAW_TO_WINDOW : PFD_DRAW_TO_BITMAP;
     return format;
 }
 

@@ -15,8 +15,12 @@ struct TEglPixelFormat : TPixelFormat {
     EGLConfig Config = nullptr;
 };
 
-// What a window system's display is, and which of its configurations draw
-// to its windows.
+// What a window system's display is. Its configurations of 8 bits a
+// channel draw to windows, the others to bitmaps only: the screens shown
+// are 8 bits a channel (the null display's, as on the usual X screen; the
+// compositor's outputs here), and the chooser ranks a 10-bit format closest
+// to the usual 32-bit request, which would give every panel a buffer the
+// compositor converts at each frame to show the same colours.
 struct TEglPlatform {
     EGLenum Platform = 0;
     void* NativeDisplay = nullptr;
@@ -27,9 +31,6 @@ struct TEglPlatform {
     // EGL_WINDOW_BIT): a configuration without it is no format at all.
     EGLint SurfaceType = 0;
     const char* SurfaceName = "";
-    // Whether a format of the platform's configurations draws to windows
-    // (the others draw to bitmaps only).
-    bool (*DrawsToWindow)(const PIXELFORMATDESCRIPTOR& description) = nullptr;
 };
 
 // The display and its formats: the linear ones in EGL's order, then, where

@@ -14,16 +14,6 @@
 #include <optional>
 
 namespace {
-// What the null display's windows are drawn in: 8 bits a channel, as on the
-// usual screen. A window's format has its visual's channels on a real
-// window system, and with these the same drawing gives the same pixels.
-constexpr int WindowChannelBits = 8;
-
-bool DrawsToNullWindow(const PIXELFORMATDESCRIPTOR& d)
-{
-    return d.cRedBits == WindowChannelBits && d.cGreenBits == WindowChannelBits && d.cBlueBits == WindowChannelBits;
-}
-
 // Null, said once on standard error with what is missing, where this
 // machine has no EGL that renders without a display.
 const TEglDisplay* SurfacelessDisplay()
@@ -37,7 +27,6 @@ const TEglDisplay* SurfacelessDisplay()
         platform.Name = "surfaceless platform";
         platform.SurfaceType = EGL_PBUFFER_BIT;
         platform.SurfaceName = "a pbuffer";
-        platform.DrawsToWindow = DrawsToNullWindow;
         std::string failure;
         std::optional<TEglDisplay> opened = OpenEglDisplay(platform, failure);
         if (!opened)

@@ -38,10 +38,6 @@ void PresentWaylandFrame(TDeviceContext* presented)
     dc->Egl->eglSwapBuffers(dc->EglDisplay, dc->Surface);
 }
 
-// Every configuration of Wayland's platform that has a window surface draws
-// to the compositor's windows: it offers only the formats it can show.
-bool DrawsToCompositorWindow(const PIXELFORMATDESCRIPTOR&) { return true; }
-
 class TWaylandGl final : public TEglGl, private IWaylandGlWindows {
 public:
     explicit TWaylandGl(TWaylandWindowSystem& system)
@@ -102,7 +98,6 @@ const TEglDisplay* TWaylandGl::Display()
         platform.Name = "Wayland platform";
         platform.SurfaceType = EGL_WINDOW_BIT;
         platform.SurfaceName = "a window";
-        platform.DrawsToWindow = DrawsToCompositorWindow;
         std::string failure;
         FDisplay = OpenEglDisplay(platform, failure);
         if (!FDisplay)
