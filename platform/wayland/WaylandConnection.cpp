@@ -169,26 +169,12 @@ void TWaylandWindowSystem::BindGlobal(wl_registry* registry, std::uint32_t name,
         wl_output_add_listener(output, &OutputListener, &FScale);
         FOutputs.push_back(output);
     } else if (std::strcmp(interface, wl_seat_interface.name) == 0) {
+        ++FSeatsOffered;
         if (FInput)
             FInput->BindSeat(registry, name, version);
         else
             FSeats.push_back(TGlobal { name, version });
     }
-}
-
-void TWaylandWindowSystem::ConnectionLost()
-{
-    std::string message = LayerMessage(TMessageId::CompositorConnectionLost, FDisplayName);
-    const wl_interface* interface = nullptr;
-    std::uint32_t id = 0;
-    if (wl_display_get_error(FDisplay) == EPROTO) {
-        std::uint32_t code = wl_display_get_protocol_error(FDisplay, &interface, &id);
-        message += ": protocol error " + std::to_string(code) + " on " + (interface ? interface->name : "an object")
-            + "@" + std::to_string(id);
-    }
-    std::fprintf(stderr, "%s\n", message.c_str());
-    std::fflush(stderr);
-    _exit(1);
 }
 
 TWaylandWindowSystem* WaylandWindowSystem() { return Connection; }

@@ -30,6 +30,7 @@ struct TWaylandWindow {
     TWaylandWindow& operator=(const TWaylandWindow&) = delete;
 
     TWaylandWindow* Parent = nullptr; // none: a top-level window
+    TWaylandWindow* Owner = nullptr; // a top-level window's: the one it belongs to (a message window's form)
     IWindowEventSink* Sink = nullptr;
     std::uint64_t Serial = 0; // creation order, unique for the connection
     wl_surface* Surface = nullptr; // for the window's whole life
@@ -46,7 +47,8 @@ struct TWaylandWindow {
     TCursor Cursor = crDefault;
     std::string Title;
     std::unique_ptr<TWaylandBacking> Backing;
-    bool Dirty = false; // drawn on since the last commit
+    bool Drawn = false; // drawn on since its last buffer was attached
+    bool Dirty = false; // to be committed (drawn on, or a child's state changed)
     bool PaintQueued = false;
     // The GL side has a wl_egl_window on Surface: no shm buffer is ever
     // attached to it, and a child's subsurface is desync so its frames need
@@ -55,9 +57,10 @@ struct TWaylandWindow {
 
     // A top-level window's life on the compositor, for the current frame.
     bool Configured = false; // the frame's first configure has been acked
-    bool Mapped = false; // a buffer has been committed since
+    bool Mapped = false; // a buffer has been committed since (frame callbacks come)
     wl_callback* FrameCallback = nullptr; // the one outstanding
     std::int64_t FrameCallbackAskedMs = 0; // when it was asked (monotonic)
+    std::int64_t FrameCallbackDoneMs = 0; // when the last one came
     bool Stalled = false; // the callback is overdue: not on any output now
 
     bool TopLevel() const { return Parent == nullptr; }

@@ -24,6 +24,8 @@ struct wl_subcompositor;
 struct wl_shm;
 struct wl_output;
 struct libdecor;
+struct libdecor_configuration;
+typedef struct _cairo cairo_t;
 
 class TWaylandInput;
 
@@ -120,14 +122,24 @@ public:
 
     // Called by the connection's registry listener.
     void BindGlobal(wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version);
+    // Called by the listeners of a top-level window's frame and surface (WaylandFrames.cpp).
+    void FrameConfigured(TWaylandWindow* window, libdecor_configuration* configuration);
+    void FrameCloseRequested(TWaylandWindow* window);
+    void FrameCommitAsked(TWaylandWindow* window);
+    void FrameCallbackDone(TWaylandWindow* window);
+    [[noreturn]] void FramesFailed(const char* message);
 
 private:
-    enum class TEventKind : std::uint8_t { Paint, Configured, CloseRequested, Delivery };
+    enum class TEventKind : std::uint8_t {
+        Paint, // coalesced: at most one a window waits
+        Own, // a delivery of the backend's own (a new size)
+        UserInput, // input's, and close requests: dropped for other windows while a message window waits
+    };
     struct TEvent {
         TEventKind Kind;
         TWaylandWindow* Window;
         std::uint64_t Serial; // the window's, to tell a record reused at the same address
-        TDelivery Deliver; // TEventKind::Delivery
+        TDelivery Deliver; // none for a paint
     };
 
     struct TGlobal {
@@ -136,6 +148,52 @@ private:
     };
 
     TWaylandWindow* Find(HWND window) const;
+    std::vector<TWaylandWindow*> ChildrenOf(const TWaylandWindow* window) const;
+    void Enqueue(TEventKind kind, TWaylandWindow* window, TDelivery deliver);
+    bool Live(const TEvent& event) const;
+    void Deliver(TEvent& event);
+
+    // Windows (WaylandWindows.cpp).
+    void DestroyRecord(TWaylandWindow* window);
+    void ShowChild(TWaylandWindow* window);
+    void HideChild(TWaylandWindow* window);
+    void PlaceChild(TWaylandWindow* window);
+    void ClientSizeChanged(TWaylandWindow* window, TSize before);
+
+    // The oldest top-level window shown: a message window's owner.
+    TWaylandWindow* MainTopLevelWindow() const;
+
+    // Top-level windows' frames (WaylandFrames.cpp).
+    bool OpenFrames();
+    void ShowTopLevel(TWaylandWindow* window);
+    void HideTopLevel(TWaylandWindow* window);
+    void CommitContentSize(TWaylandWindow* window, libdecor_configuration* configuration);
+    int FrameHeight() const { return FTitleBarHeight; }
+
+    // Paints, commits and viewability (WaylandPaints.cpp).
+    bool Viewable(const TWaylandWindow* window) const;
+    bool Stalled(const TWaylandWindow* topLevel) const;
+    void ProbeFrameCallbacks(TWaylandWindow* topLevel);
+    void QueuePaint(TWaylandWindow* window);
+    // A paint for every window of the subtree that can be seen.
+    void QueuePaintsOfViewable(TWaylandWindow* window);
+    void DeliverPaint(TWaylandWindow* window);
+    // The window's image at its client size, to draw on; null when there is
+    // none to draw on (a GL window's, or no cairo).
+    cairo_t* DrawingOn(TWaylandWindow* window);
+    void MarkDirty(TWaylandWindow* window);
+    void CommitDirtyWindows();
+    void CommitWindow(TWaylandWindow* window);
+
+    // The loop (WaylandEvents.cpp).
+    void Flush();
+    // What the socket has, read without waiting; the listeners queue it.
+    void ReadAvailable();
+    // Waits for the display or the wake pipe, at most timeoutMs (-1: for
+    // ever); whether anything came.
+    bool PollOnce(int timeoutMs);
+    void DrainWake();
+    [[noreturn]] void ConnectionLostBecause(const std::string& detail);
 
     wl_display* FDisplay = nullptr;
     std::string FDisplayName;
@@ -145,6 +203,7 @@ private:
     wl_shm* FShm = nullptr;
     std::vector<wl_output*> FOutputs;
     std::vector<TGlobal> FSeats; // offered before input was made
+    int FSeatsOffered = 0;
     bool FAnswered = false;
     bool FXdgShellOffered = false;
     int FScale = 1;
@@ -158,6 +217,12 @@ private:
     std::unordered_map<const wl_surface*, TWaylandWindow*> FWindowsBySurface;
     std::uint64_t FNextSerial = 1;
     std::deque<TEvent> FQueue;
+    std::vector<TWaylandWindow*> FDirty; // windows to commit, in no order
+    libdecor* FFrames = nullptr; // opened with the first top-level window
+    bool FFramesTried = false;
+    int FTitleBarHeight = 0; // pixels the frame adds above the client area
+    bool FWoken = false;
+    TWaylandWindow* FMessageWindow = nullptr; // a modal message window waits
 };
 
 // The connected backend, or null while another is (or none).

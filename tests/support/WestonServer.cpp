@@ -11,11 +11,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -28,17 +26,8 @@ namespace {
 constexpr auto StartLimit = std::chrono::seconds(20);
 constexpr auto ToolLimit = std::chrono::seconds(10);
 
-std::string ConfigText()
-{
-    // The fade-in keeps the output black for a second; idle blanking stops
-    // every frame and screenshot after it; the panel's clock and the
-    // wallpaper would make the desktop differ from screenshot to screenshot.
-    char colour[16];
-    std::snprintf(colour, sizeof colour, "0xff%06x", static_cast<unsigned>(TWestonServer::BackgroundColour));
-    return "[core]\nidle-time=0\n"
-           "[shell]\nstartup-animation=none\npanel-position=none\nbackground-image=\nbackground-color="
-        + std::string(colour) + "\n";
-}
+// Shared with the scripts that run programs on a private weston.
+const char* const ConfigPath = GLPANEL_SOURCE_DIR "/tests/support/weston.ini";
 
 std::string NewRuntimeDirectory()
 {
@@ -176,11 +165,8 @@ TWestonServer::TWestonServer(const std::string& x11Display)
     static std::atomic<int> started { 0 };
     FRuntimeDirectory = NewRuntimeDirectory();
     FSocketName = "glpanel-" + std::to_string(getpid()) + "-" + std::to_string(started++);
-    const std::string config = FRuntimeDirectory + "/weston.ini";
-    std::ofstream(config) << ConfigText();
-
     std::vector<std::string> arguments { "--backend=" + std::string(x11Display.empty() ? "headless" : "x11") + "-backend.so",
-        "--use-pixman", "--debug", "--idle-time=0", "--socket=" + FSocketName, "-c", config,
+        "--use-pixman", "--debug", "--idle-time=0", "--socket=" + FSocketName, "-c", ConfigPath,
         "--width=" + std::to_string(OutputWidth), "--height=" + std::to_string(OutputHeight) };
     // Nothing of the test's own session may leak in: weston would nest in a
     // compositor named there, and its shell client would inherit the rest.
