@@ -50,13 +50,14 @@ constexpr std::uint32_t Black = 0x000000;
 // weston's headless output and its x11-backend window repaint at 60 Hz.
 constexpr double OutputHz = 60.0;
 
-// The largest subsurface the process shows (a panel: libdecor's title bar
-// and shadows are subsurfaces too, but thin ones); none while it shows none.
+// The largest opaque subsurface the process shows (a panel: libdecor's
+// title bar is a thin one, its shadow is not opaque); none while it shows none.
 std::optional<TWestonView> LargestSubsurface(const TWestonServer& server, pid_t pid)
 {
     std::optional<TWestonView> largest;
     for (const TWestonView& view : server.SceneGraph().ViewsOf(pid))
-        if (view.Role == "wl_subsurface" && (!largest || view.Width * view.Height > largest->Width * largest->Height))
+        if (view.Role == "wl_subsurface" && view.Opaque
+            && (!largest || view.Width * view.Height > largest->Width * largest->Height))
             largest = view;
     return largest;
 }
@@ -544,11 +545,11 @@ TEST_F(WaylandCubeDemo, CubeOnScreenShowsTheFacesTurnedToTheEye)
         double AboutX;
         double AboutY;
     };
-    for (TCase c : { TCase { 0, 0 }, TCase { 25, 35 }, TCase { 140, -60 } }) {
+    for (TCase c : { TCase { 0, 0 }, TCase { 25, 35 }, TCase { -30, 200 } }) {
         SCOPED_TRACE("still at " + std::to_string(c.AboutX) + ", " + std::to_string(c.AboutY));
         std::unique_ptr<TChildProcess> demo = Run({ "--still", std::to_string(c.AboutX), std::to_string(c.AboutY) });
         std::optional<TWindowPixels> cube = ShownCube(*demo);
-        ASSERT_TRUE(cube);
+        ASSERT_TRUE(cube && !cube->Rgb.empty());
         for (const TFaceColour& face : CubeFaces) {
             // As on X11: seen when its normal points closer to the eye than its centre's line of sight.
             double z = TurnedNormalZ(face.Normal, c.AboutX, c.AboutY);
@@ -570,7 +571,7 @@ TEST_F(WaylandCubeDemo, CaptureIsTheFrameOnScreen)
     const std::vector<std::string> still = { "--still", "25", "35" };
     std::unique_ptr<TChildProcess> shown = Run(still);
     std::optional<TWindowPixels> screen = ShownCube(*shown);
-    ASSERT_TRUE(screen);
+    ASSERT_TRUE(screen && !screen->Rgb.empty());
 
     const std::string path = ::testing::TempDir() + "glpanel-wayland-cube-" + std::to_string(::getpid()) + ".png";
     std::vector<std::string> capture = still;
