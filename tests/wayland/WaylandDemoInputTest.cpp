@@ -2,15 +2,25 @@
 // a child process on a weston of the test's own in a window of the test's
 // Xvfb (x11-backend), driven by XTest there and watched from outside
 // through weston's scene graph and screenshots. Project1 hides the pointer
-// over its panel (no cursor view at all) and shows it over the form.
+// over its panel (no cursor view at all) and shows it over the form;
+// CubeDemo's W switches to outlines and back, a drag turns the cube, on
+// past the window's edge, and the wheel brings it nearer and takes it away,
+// as on X11 (GlCubeDemoTest).
 #include <gtest/gtest.h>
 
 #include "ChildProcess.h"
+#include "CubeFaces.h"
 #include "WaitUntil.h"
 #include "WestonServer.h"
+#include "WindowPixels.h"
+#include "XInspect.h"
 #include "XvfbServer.h"
 
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -25,35 +35,66 @@ constexpr auto ShowLimit = 5s;
 // top-level surface) once shown.
 class TDemoOnWeston {
 public:
-    TDemoOnWeston(const std::string& program, const std::vector<std::string>& arguments, std::string title)
+    explicit TDemoOnWeston(const std::string& program, const std::vector<std::string>& arguments = {})
         : FWeston(FXvfb.DisplayName())
         , FProgram(GLPANEL_BINARY_DIR "/" + program, arguments, FWeston.Environment())
-        , FTitle(std::move(title))
+        , FProgramName(program)
     {
+        FInput = XOpenDisplay(FXvfb.DisplayName().c_str());
+        if (!FInput)
+            throw std::runtime_error("cannot open the test's own display " + FXvfb.DisplayName());
     }
+    ~TDemoOnWeston() { XCloseDisplay(FInput); }
+    TDemoOnWeston(const TDemoOnWeston&) = delete;
+    TDemoOnWeston& operator=(const TDemoOnWeston&) = delete;
 
+    // Waits for the program's top-level window (its title changes: CubeDemo shows its frame rate).
     ::testing::AssertionResult WaitUntilShown()
     {
         ::testing::AssertionResult shown = WaitUntil(
             [&] {
-                std::optional<TWestonView> view = FWeston.SceneGraph().TopLevel(FTitle);
-                if (view && view->Pid == FProgram.Pid())
-                    Content = *view;
+                for (const TWestonView& view : FWeston.SceneGraph().ViewsOf(FProgram.Pid()))
+                    if (view.Role == "xdg_toplevel")
+                        Content = view;
                 return Content.Pid == FProgram.Pid() || !FProgram.Running();
             },
             StartLimit);
         if (!shown || !FProgram.Running())
-            return ::testing::AssertionFailure() << "no top-level '" << FTitle << "' shown; stderr: " << FProgram.StandardError();
+            return ::testing::AssertionFailure() << "no window of " << FProgramName << " shown; stderr: " << FProgram.StandardError();
         return ::testing::AssertionSuccess();
     }
 
     // The pointer to (x, y) of the form's client area.
     void MovePointer(int x, int y) { FWeston.MovePointer(Content.Left + x, Content.Top + y); }
+    // The pointer dx further right, in steps, as a hand drags it (no leaving
+    // weston's window in between, as MovePointer does).
+    void DragBy(int dx)
+    {
+        constexpr int Steps = 9;
+        for (int i = 0; i < Steps; ++i) {
+            XTestFakeRelativeMotionEvent(FInput, dx / Steps, 0, CurrentTime);
+            XSync(FInput, False);
+        }
+    }
+    void Button(unsigned int button, bool press) { FakeButton(button, press, FInput); }
+    void Key(unsigned long keysym)
+    {
+        FakeKey(keysym, true, FInput);
+        FakeKey(keysym, false, FInput);
+    }
 
     // Whether weston shows a cursor, and whose.
     std::optional<TWestonView> Cursor() const { return FWeston.SceneGraph().Cursor(); }
+    // What the screen shows of the form's client area.
+    TWindowPixels Shown() const
+    {
+        return PixelsOfImage(FWeston.Screenshot(), TRect { Content.Left, Content.Top, Content.Right(), Content.Bottom() });
+    }
+    ::testing::AssertionResult WaitUntilShown(const std::function<bool(const TWindowPixels&)>& shown)
+    {
+        return WaitUntil([&] { return shown(Shown()); }, ShowLimit);
+    }
 
-    TWestonServer& Weston() { return FWeston; }
     TChildProcess& Program() { return FProgram; }
     TWestonView Content;
 
@@ -61,13 +102,18 @@ private:
     TXvfbServer FXvfb;
     TWestonServer FWeston;
     TChildProcess FProgram;
-    std::string FTitle;
+    std::string FProgramName;
+    Display* FInput = nullptr;
 };
+
+int Lit(const TWindowPixels& pixels) { return static_cast<int>(pixels.Rgb.size()) - pixels.Count(0x000000); }
+
+const std::vector<std::string> StillFacingTheEye = { "--still", "0", "0" };
 }
 
 TEST(Project1PointerOnWeston, IsHiddenOverThePanelAndShownOverTheForm)
 {
-    TDemoOnWeston project1("Project1", {}, "Form1");
+    TDemoOnWeston project1("Project1");
     ASSERT_TRUE(project1.WaitUntilShown());
     // The panel: 185x201 at (116, 52) of the form's client area.
     struct TCase {
@@ -93,4 +139,67 @@ TEST(Project1PointerOnWeston, IsHiddenOverThePanelAndShownOverTheForm)
         };
         EXPECT_TRUE(WaitUntil(asExpected, ShowLimit)) << (c.Shown ? "no cursor of the program's over the form" : "a cursor over the panel");
     }
+}
+
+TEST(CubeDemoInputOnWeston, WKeySwitchesToOutlinesAndBack)
+{
+    TDemoOnWeston demo("CubeDemo", { "--still", "25", "35" });
+    ASSERT_TRUE(demo.WaitUntilShown());
+    ASSERT_TRUE(demo.WaitUntilShown(CubeDrawn)) << "no cube drawn";
+    int filled = Lit(demo.Shown());
+    // weston gave the form the keyboard focus when it showed it.
+    demo.Key(XK_w);
+    EXPECT_TRUE(demo.WaitUntilShown([&](const TWindowPixels& p) { return Lit(p) > 0 && Lit(p) < filled / 10; }))
+        << "W did not switch to outlines";
+    TWindowPixels outlined = demo.Shown();
+    EXPECT_EQ(outlined.At(outlined.Width / 2, outlined.Height / 2), 0x000000u) << "the inside of an outline is empty";
+    EXPECT_GT(outlined.Count(0x00FF00), 0) << "outlines show the back edges too";
+    demo.Key(XK_w);
+    EXPECT_TRUE(demo.WaitUntilShown([&](const TWindowPixels& p) { return Lit(p) > filled * 9 / 10; }))
+        << "a second W did not fill the faces again";
+}
+
+TEST(CubeDemoInputOnWeston, DraggingTurnsTheCubeOnPastTheWindowsEdge)
+{
+    TDemoOnWeston demo("CubeDemo", StillFacingTheEye);
+    ASSERT_TRUE(demo.WaitUntilShown());
+    ASSERT_TRUE(demo.WaitUntilShown(CubeDrawn)) << "no cube drawn";
+    ASSERT_EQ(demo.Shown().Count(0x00FFFF), 0) << "the left face shows before any drag";
+    ASSERT_EQ(demo.Shown().Count(0xFF00FF), 0) << "the right face shows before any drag";
+    // 90 pixels across turn the cube 45 degrees about the vertical axis.
+    // Pressed 40 pixels from an edge, the drag ends 50 past it, off the
+    // window, where the compositor's grab and the panel's capture keep it
+    // reporting; toward the edge the output has room beyond.
+    const int width = demo.Content.Width;
+    const bool rightward = demo.Content.Right() + 60 <= TWestonServer::OutputWidth;
+    ASSERT_TRUE(rightward || demo.Content.Left >= 60) << "no room off either edge of the window";
+    const std::uint32_t broughtRound = rightward ? 0x00FFFF : 0xFF00FF; // the left face, or the right one
+    demo.MovePointer(rightward ? width - 40 : 40, demo.Content.Height / 2);
+    demo.Button(1, true);
+    demo.DragBy(rightward ? 90 : -90);
+    demo.Button(1, false);
+    auto turned = [&](const TWindowPixels& p) { return CubeDrawn(p) && p.Count(broughtRound) > 2000 && p.Count(0xFF0000) > 2000; };
+    EXPECT_TRUE(demo.WaitUntilShown(turned)) << "the cube did not turn its " << (rightward ? "left" : "right") << " face to the eye";
+}
+
+TEST(CubeDemoInputOnWeston, WheelBringsTheCubeNearerAndTakesItAway)
+{
+    TDemoOnWeston demo("CubeDemo", StillFacingTheEye);
+    ASSERT_TRUE(demo.WaitUntilShown());
+    ASSERT_TRUE(demo.WaitUntilShown(CubeDrawn)) << "no cube drawn";
+    int start = demo.Shown().Count(0xFF0000);
+    demo.MovePointer(demo.Content.Width / 2, demo.Content.Height / 2);
+    // X's buttons 4 (away from the user) and 5, one notch each, on weston's x11-backend.
+    auto turnWheel = [&](unsigned int button, int notches) {
+        for (int i = 0; i < notches; ++i) {
+            demo.Button(button, true);
+            demo.Button(button, false);
+        }
+    };
+    turnWheel(4, 3);
+    EXPECT_TRUE(demo.WaitUntilShown([&](const TWindowPixels& p) { return p.Count(0xFF0000) > start * 3 / 2; }))
+        << "three notches away from the user did not bring the front face nearer";
+    turnWheel(5, 6);
+    EXPECT_TRUE(demo.WaitUntilShown([&](const TWindowPixels& p) { return p.Count(0xFF0000) > 0 && p.Count(0xFF0000) < start * 3 / 4; }))
+        << "six notches toward the user did not take it further away than at the start";
 }
