@@ -250,33 +250,37 @@ TEST(Project1OnWestonClosed, EndsWithStatus0WhenTheFramesCloseButtonIsClicked)
     EXPECT_FALSE(server.SceneGraph().TopLevel("Form1").has_value()) << "a window outlived the program";
 }
 
-TEST(Project1WithoutCompositor, SaysWhichDisplayItCannotConnectToAndExitsWithStatus1)
+TEST(Project1WithoutAUsableCompositor, SaysWhyNamingTheDisplayAndExitsWithStatus1)
 {
     // A runtime folder of the test's own, where no compositor listens.
-    std::string folder = (std::filesystem::temp_directory_path() / "glpanel-no-weston-XXXXXX").string();
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    std::string empty = (std::filesystem::temp_directory_path() / "glpanel-no-weston-XXXXXX").string();
+    ASSERT_NE(mkdtemp(empty.data()), nullptr);
+    TWestonServer fullscreen({}, TWestonShell::FullscreenOnly);
     struct TCase {
         const char* Name;
+        std::string RuntimeDirectory;
         std::optional<std::string> Display;
-        std::string Named;
+        std::string Expected;
     };
     const TCase cases[] = {
-        { "WAYLAND_DISPLAY unset", std::nullopt, "wayland-0" },
-        { "WAYLAND_DISPLAY names no compositor", "glpanel-absent", "glpanel-absent" },
+        { "WAYLAND_DISPLAY unset", empty, std::nullopt, LayerMessage(TMessageId::CannotConnectToCompositor, "wayland-0") },
+        { "WAYLAND_DISPLAY names no compositor", empty, "glpanel-absent",
+            LayerMessage(TMessageId::CannotConnectToCompositor, "glpanel-absent") },
+        { "a compositor without xdg-shell", fullscreen.RuntimeDirectory(), fullscreen.SocketName(),
+            LayerMessage(TMessageId::CompositorWithoutXdgShell, fullscreen.SocketName()) },
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TEnvironmentChanges environment = LeakCheckerOptions();
         environment["GLPANEL_WINDOW_SYSTEM"] = "wayland";
-        environment["XDG_RUNTIME_DIR"] = folder;
+        environment["XDG_RUNTIME_DIR"] = c.RuntimeDirectory;
         environment["WAYLAND_DISPLAY"] = c.Display;
         environment["WAYLAND_SOCKET"] = std::nullopt;
         TChildProcess program(Project1Path, {}, environment);
         ExpectEndsWithStatus(program, 1);
-        const std::string expected = LayerMessage(TMessageId::CannotConnectToCompositor, c.Named);
-        EXPECT_NE(program.StandardError().find(expected), std::string::npos)
-            << "stderr: " << program.StandardError() << "\nexpected to contain: " << expected;
+        EXPECT_NE(program.StandardError().find(c.Expected), std::string::npos)
+            << "stderr: " << program.StandardError() << "\nexpected to contain: " << c.Expected;
         EXPECT_EQ(program.StandardOutput(), "");
     }
-    std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(empty);
 }

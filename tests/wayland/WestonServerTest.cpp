@@ -84,19 +84,28 @@ TEST(WestonServer, StartsPrivateAndReadyAndLeavesNothingBehind)
     EXPECT_FALSE(std::filesystem::exists(folder)) << folder << " was left behind";
 }
 
-TEST(WestonServer, HeadlessHasNoSeatAndTheX11BackendHasOne)
+TEST(WestonServer, OffersASeatOnlyOnTheX11BackendAndXdgShellOnlyWithTheDesktop)
 {
     TXvfbServer xvfb;
     struct TCase {
         const char* Name;
         std::string X11Display;
+        TWestonShell Shell;
         bool Seat;
+        bool XdgShell;
     };
-    const TCase cases[] = { { "headless", "", false }, { "x11-backend", xvfb.DisplayName(), true } };
+    const TCase cases[] = {
+        { "headless", "", TWestonShell::Desktop, false, true },
+        { "x11-backend", xvfb.DisplayName(), TWestonShell::Desktop, true, true },
+        { "fullscreen shell", "", TWestonShell::FullscreenOnly, false, false },
+    };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        TWestonServer server(c.X11Display);
-        EXPECT_EQ(Globals(server).find("'wl_seat'") != std::string::npos, c.Seat);
+        TWestonServer server(c.X11Display, c.Shell);
+        std::string globals = Globals(server);
+        EXPECT_EQ(globals.find("'wl_seat'") != std::string::npos, c.Seat);
+        EXPECT_EQ(globals.find("'xdg_wm_base'") != std::string::npos, c.XdgShell);
+        EXPECT_NE(globals.find("'wl_compositor'"), std::string::npos) << "weston-info reached no compositor";
     }
 }
 
