@@ -84,6 +84,10 @@ void TWaylandInput::WindowDestroyed(TWaylandWindow* window)
     WindowHidden(window);
     if (IsWithin(FPointerWindow, window))
         FPointerWindow = nullptr;
+    // Its move went with it from the queue; another window made at the same
+    // address must not update it.
+    if (FWaitingMove && IsWithin(FWaitingMoveWindow, window))
+        FWaitingMove.reset();
     if (IsWithin(FKeyboardWindow, window)) {
         FKeyboardWindow = nullptr;
         StopRepeat();

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 
 struct wl_registry;
 struct wl_seat;
@@ -115,6 +116,11 @@ private:
     double FPointerY = 0;
     TShiftState FButtons = 0; // the mouse buttons held
     std::int32_t FWheelNotches = 0; // axis_discrete, until its axis event
+    // The move queued last, while nothing else has been queued behind it:
+    // the moves after it over the same window update it instead of queueing
+    // more (as X11 merges queued motions, and Win32 keeps one WM_MOUSEMOVE).
+    std::shared_ptr<TPointerEvent> FWaitingMove;
+    TWaylandWindow* FWaitingMoveWindow = nullptr;
 
     wl_cursor_theme* FCursorTheme = nullptr;
     bool FCursorThemeTried = false;

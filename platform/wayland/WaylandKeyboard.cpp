@@ -182,6 +182,8 @@ void TWaylandInput::QueueKey(TVirtualKey key, bool down)
     if (!topLevel)
         return;
     TShiftState shift = ShiftState();
+    // A move after the key is not merged into one before it.
+    FWaitingMove.reset();
     FSystem.QueueEvent(topLevel, [key, down, shift](IWindowEventSink& sink) {
         if (down)
             sink.WindowKeyDown(key, shift);

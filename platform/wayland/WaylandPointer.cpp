@@ -9,6 +9,7 @@
 #include <wayland-client.h>
 
 #include <cmath>
+#include <memory>
 #include <linux/input-event-codes.h>
 
 namespace {
@@ -146,7 +147,23 @@ void TWaylandInput::PointerAxis(std::uint32_t axis, double value)
 void TWaylandInput::QueuePointerEvent(const TPointerEvent& event)
 {
     TWaylandWindow* under = FPointerWindow;
-    FSystem.QueueEvent(under, [this, under, event](IWindowEventSink&) { DeliverPointerEvent(under, event); });
+    if (event.Kind != TPointerEvent::TKind::Move) {
+        FWaitingMove.reset();
+        FSystem.QueueEvent(under, [this, under, event](IWindowEventSink&) { DeliverPointerEvent(under, event); });
+        return;
+    }
+    if (FWaitingMove && FWaitingMoveWindow == under) {
+        *FWaitingMove = event;
+        return;
+    }
+    auto move = std::make_shared<TPointerEvent>(event);
+    FWaitingMove = move;
+    FWaitingMoveWindow = under;
+    FSystem.QueueEvent(under, [this, under, move](IWindowEventSink&) {
+        if (FWaitingMove == move)
+            FWaitingMove.reset();
+        DeliverPointerEvent(under, *move);
+    });
 }
 
 void TWaylandInput::DeliverPointerEvent(TWaylandWindow* under, const TPointerEvent& event)

@@ -1,19 +1,22 @@
-// Keys on Wayland as a user types them (XTest on the Xvfb weston's
-// x11-backend runs on): a key held down repeats at the compositor's rate
-// from the client's own timer until it is let go; the modifier keys are in
-// the shift state of the keys and the clicks that follow them, as on X11;
-// the keypad gives its digits while Num Lock is on.
+// Keys and the pointer on Wayland as a user gives them (XTest on the Xvfb
+// weston's x11-backend runs on): a key held down repeats at the
+// compositor's rate from the client's own timer until it is let go; the
+// modifier keys are in the shift state of the keys and the clicks that
+// follow them, as on X11; the keypad gives its digits while Num Lock is on;
+// moves queued behind one another come as one, the latest.
 #include "WaitUntil.h"
 #include "WestonSeatEnvironment.h"
 #include "XInspect.h"
 
 #include "WindowSystem.h"
 
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -26,7 +29,8 @@ constexpr auto Ctrl = static_cast<TShiftState>(TShiftFlag::Ctrl);
 constexpr auto Alt = static_cast<TShiftState>(TShiftFlag::Alt);
 constexpr auto LeftHeld = static_cast<TShiftState>(TShiftFlag::Left);
 
-// What the window heard, in order: "down 65 0", "up 65 0", "click 5".
+// What the window heard, in order: "down 65 0", "up 65 0", "click 5",
+// "move 50,50", "release".
 class TKeyJournal final : public IWindowEventSink {
 public:
     std::vector<std::string> Heard;
@@ -42,6 +46,11 @@ public:
     {
         Heard.push_back("click " + std::to_string(shift));
     }
+    void WindowMouseUp(TMouseButton, TShiftState, int, int) override { Heard.push_back("release"); }
+    void WindowMouseMove(TShiftState, int x, int y) override
+    {
+        Heard.push_back("move " + std::to_string(x) + "," + std::to_string(y));
+    }
 
     int Count(const std::string& entry) const
     {
@@ -55,7 +64,7 @@ private:
     }
 };
 
-class WaylandKeyboard : public ::testing::Test {
+class WaylandSeat : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -66,7 +75,7 @@ protected:
         params.Top = 40;
         params.Width = 300;
         params.Height = 200;
-        params.Title = "WaylandKeyboard";
+        params.Title = "WaylandSeat";
         Window = Ws->CreateBackendWindow(params, &Journal);
         ASSERT_NE(Window, nullptr);
         Ws->ShowWindow(Window, true);
@@ -120,6 +129,8 @@ protected:
     TKeyJournal Journal;
     HWND Window = nullptr;
 };
+class WaylandKeyboard : public WaylandSeat {};
+class WaylandPointer : public WaylandSeat {};
 
 TEST_F(WaylandKeyboard, AKeyHeldDownRepeatsUntilItIsLetGo)
 {
@@ -201,5 +212,29 @@ TEST_F(WaylandKeyboard, TheKeypadGivesItsDigitsWhileNumLockIsOn)
         Type(XK_Num_Lock);
         ASSERT_TRUE(PumpUntil([&] { return Journal.Count("up " + std::to_string(VK_NUMLOCK) + " 0") > 0; }));
     }
+}
+
+TEST_F(WaylandPointer, MovesQueuedBehindOneAnotherComeAsOneTheLatest)
+{
+    std::optional<TPoint> origin = TWestonSeatEnvironment::ClientOriginOnOutput(Window);
+    ASSERT_TRUE(origin.has_value());
+    TWestonSeatEnvironment::Weston()->MovePointer(origin->X + 20, origin->Y + 20);
+    ASSERT_TRUE(PumpUntil([&] { return Journal.Count("move 20,20") > 0; }));
+    Journal.Heard.clear();
+    // Moves, a click, and moves again, all read at once by a loop that was busy meanwhile.
+    Display* display = InspectionDisplay();
+    auto stepRight = [&](int steps) {
+        for (int i = 0; i < steps; ++i)
+            XTestFakeRelativeMotionEvent(display, 10, 0, CurrentTime);
+        XSync(display, False);
+    };
+    stepRight(5);
+    FakeButton(1, true);
+    FakeButton(1, false);
+    stepRight(4);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(PumpUntil([&] { return Journal.Count("move 110,20") > 0; })) << ::testing::PrintToString(Journal.Heard);
+    EXPECT_EQ(Journal.Heard, (std::vector<std::string> { "move 70,20", "click " + std::to_string(LeftHeld), "release", "move 110,20" }))
+        << "the moves on either side of the click each come as one, the click in its place";
 }
 }
