@@ -5,7 +5,7 @@
 // over its panel (no cursor view at all) and shows it over the form;
 // CubeDemo's W switches to outlines and back, a drag turns the cube, on
 // past the window's edge, and the wheel brings it nearer and takes it away,
-// as on X11 (GlCubeDemoTest).
+// as on X11 (GlCubeDemoTest), with no pointer drawn over its GL panel.
 #include <gtest/gtest.h>
 
 #include "ChildProcess.h"
@@ -189,6 +189,7 @@ TEST(CubeDemoInputOnWeston, WheelBringsTheCubeNearerAndTakesItAway)
     ASSERT_TRUE(demo.WaitUntilShown(CubeDrawn)) << "no cube drawn";
     int start = demo.Shown().Count(0xFF0000);
     demo.MovePointer(demo.Content.Width / 2, demo.Content.Height / 2);
+    EXPECT_TRUE(WaitUntil([&] { return !demo.Cursor(); }, ShowLimit)) << "the GL panel shows a cursor over it";
     // X's buttons 4 (away from the user) and 5, one notch each, on weston's x11-backend.
     auto turnWheel = [&](unsigned int button, int notches) {
         for (int i = 0; i < notches; ++i) {
