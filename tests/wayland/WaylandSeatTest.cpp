@@ -3,7 +3,9 @@
 // compositor's rate from the client's own timer until it is let go; the
 // modifier keys are in the shift state of the keys and the clicks that
 // follow them, as on X11; the keypad gives its digits while Num Lock is on;
-// moves queued behind one another come as one, the latest.
+// moves queued behind one another come as one, the latest; the message
+// window takes Enter, Escape and its button's click through the same path
+// while the form behind it takes nothing.
 #include "WaitUntil.h"
 #include "WestonSeatEnvironment.h"
 #include "XInspect.h"
@@ -12,6 +14,8 @@
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -131,6 +135,7 @@ protected:
 };
 class WaylandKeyboard : public WaylandSeat {};
 class WaylandPointer : public WaylandSeat {};
+class WaylandMessageWindow : public WaylandSeat {};
 
 TEST_F(WaylandKeyboard, AKeyHeldDownRepeatsUntilItIsLetGo)
 {
@@ -236,5 +241,74 @@ TEST_F(WaylandPointer, MovesQueuedBehindOneAnotherComeAsOneTheLatest)
     ASSERT_TRUE(PumpUntil([&] { return Journal.Count("move 110,20") > 0; })) << ::testing::PrintToString(Journal.Heard);
     EXPECT_EQ(Journal.Heard, (std::vector<std::string> { "move 70,20", "click " + std::to_string(LeftHeld), "release", "move 110,20" }))
         << "the moves on either side of the click each come as one, the click in its place";
+}
+
+// The message window's OK button: the one child of its content.
+std::optional<TWestonView> MessageButton(const TWestonSceneGraph& graph, const TWestonView& content)
+{
+    for (const TWestonView& view : graph.ViewsOf(content.Pid))
+        if (view.Role == "wl_subsurface" && view.Left > content.Left && view.Top > content.Top
+            && view.Right() < content.Right() && view.Bottom() < content.Bottom())
+            return view;
+    return std::nullopt;
+}
+
+TEST_F(WaylandMessageWindow, IsDismissedByEnterEscapeOrItsButtonAndTheFormBehindTakesNothing)
+{
+    std::optional<TPoint> form = TWestonSeatEnvironment::ClientOriginOnOutput(Window);
+    ASSERT_TRUE(form.has_value());
+    enum class TDismissal { Enter, Escape, Button };
+    for (TDismissal dismissal : { TDismissal::Enter, TDismissal::Escape, TDismissal::Button }) {
+        SCOPED_TRACE(dismissal == TDismissal::Enter ? "Enter" : dismissal == TDismissal::Escape ? "Escape" : "OK");
+        Journal.Heard.clear();
+        // The user, while the modal loop runs: a click on the form, then the message dismissed.
+        std::thread user([&] {
+            Display* display = XOpenDisplay(TXvfbEnvironment::DisplayName().c_str());
+            ASSERT_NE(display, nullptr);
+            TWestonServer& weston = *TWestonSeatEnvironment::Weston();
+            std::optional<TWestonView> message;
+            std::optional<TWestonView> button;
+            bool shown = static_cast<bool>(WaitUntil([&] {
+                TWestonSceneGraph graph = weston.SceneGraph();
+                message = graph.TopLevel("Message");
+                button = message ? MessageButton(graph, *message) : std::nullopt;
+                return button.has_value();
+            }, 10s));
+            EXPECT_TRUE(shown) << "no message window with its button on screen";
+            if (shown) {
+                // A corner of the form's that the message (its frame 24 pixels above it) leaves bare.
+                TPoint bare { form->X + 5, form->Y + 5 };
+                for (TPoint corner : { TPoint { 5, 5 }, TPoint { 295, 5 }, TPoint { 5, 195 }, TPoint { 295, 195 } }) {
+                    TPoint at { form->X + corner.X, form->Y + corner.Y };
+                    if (at.X < message->Left || at.X >= message->Right() || at.Y < message->Top - 24 || at.Y >= message->Bottom()) {
+                        bare = at;
+                        break;
+                    }
+                }
+                weston.MovePointer(bare.X, bare.Y);
+                FakeButton(1, true, display);
+                FakeButton(1, false, display);
+                if (dismissal == TDismissal::Button) {
+                    weston.MovePointer(button->Left + button->Width / 2, button->Top + button->Height / 2);
+                    FakeButton(1, true, display);
+                    FakeButton(1, false, display);
+                } else {
+                    // weston gave the new window the keyboard focus.
+                    unsigned long key = dismissal == TDismissal::Enter ? XK_Return : XK_Escape;
+                    FakeKey(key, true, display);
+                    FakeKey(key, false, display);
+                }
+            }
+            XCloseDisplay(display);
+        });
+        // A message that is never dismissed ends the test program instead of waiting for the suite's time-out.
+        alarm(30);
+        Ws->ShowMessageWindow("Message", "Dismissed by the user");
+        alarm(0);
+        user.join();
+        PumpFor(100ms);
+        EXPECT_EQ(Journal.Count("click " + std::to_string(LeftHeld)), 0) << "the form took a click while the message was up";
+        EXPECT_FALSE(TWestonSeatEnvironment::Weston()->SceneGraph().TopLevel("Message").has_value());
+    }
 }
 }
