@@ -3,7 +3,8 @@
 // and a look at the screen where there is one. Each build of the suite
 // links one: the null backend's posts events, X11's fakes them on the server
 // through XTest (or does what another client or a window manager would),
-// Win32's sends them with SendInput or posts the messages.
+// Win32's sends them with SendInput or posts the messages, Wayland's fakes
+// them through XTest on the X server weston's x11-backend runs on.
 #pragma once
 
 #include "WindowSystem.h"

@@ -8,6 +8,7 @@
 // another's window or give a child the keyboard focus but by a click.
 #include "ContractInjector.h"
 
+#include "ChildProcess.h"
 #include "VirtualKeyKeysyms.h"
 #include "WaitUntil.h"
 #include "WaylandWindowSystem.h"
@@ -19,7 +20,10 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
+#include <regex>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -103,8 +107,20 @@ public:
         return Weston().SceneGraph().Cursor().has_value();
     }
 
-    // Weston's outputs run at scale 1 here: 96.
-    int DesktopPixelsPerInch() override { return 96; }
+    // Wayland's only figure is each output's integer scale, as weston-info
+    // lists them: 96 a unit of the largest.
+    int DesktopPixelsPerInch() override
+    {
+        TChildProcess info("weston-info", {}, Weston().Environment());
+        EXPECT_TRUE(info.WaitForExit(10s).has_value()) << "weston-info did not end";
+        static const std::regex scaleField(R"(\bscale: (\d+),)");
+        int scale = 0;
+        std::string listing = info.StandardOutput();
+        for (auto it = std::sregex_iterator(listing.begin(), listing.end(), scaleField); it != std::sregex_iterator(); ++it)
+            scale = std::max(scale, std::stoi((*it)[1]));
+        EXPECT_GT(scale, 0) << "weston-info listed no output";
+        return 96 * scale;
+    }
     // An output's scale is weston's configuration, read when it starts.
     bool SetDesktopPixelsPerInch(int) override { return false; }
 
