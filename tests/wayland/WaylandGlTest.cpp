@@ -393,35 +393,33 @@ TEST_F(WaylandGlPanel, FramesShowOnScreenAndResizedFormIsReprojected)
     }
 }
 
-TEST_F(WaylandGlPanel, SwapIntervalPacesAtTheOutputsRate)
+// Frame callbacks pace interval N at every Nth frame of the compositor's:
+// never above the output's rate, half of it at 2, unpaced at 0. (weston's
+// headless output calls back every 25 ms, its 7 ms repaint window after
+// each 16.7 ms frame, so a client that always has a frame ready gets 40.)
+TEST_F(WaylandGlPanel, SwapIntervalPacesAtTheCompositorsFrames)
 {
-    struct TCase {
-        int Interval;
-        double MinPerSecond;
-        double MaxPerSecond;
-    };
-    // Bounds wide enough for a loaded machine; the upper ones are the pacing.
-    const TCase cases[] = {
-        { 1, OutputHz / 2, OutputHz * 1.1 },
-        { 2, OutputHz / 5, OutputHz / 2 * 1.1 },
-        { 0, OutputHz * 1.5, 1e9 },
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE("interval " + std::to_string(c.Interval));
+    auto framesPerSecond = [&](int interval) {
         auto* panel = new TOpenGlPanel(Form);
         panel->SetBounds(220, 10, 64, 48);
         panel->SetParent(Form);
         panel->glDraw = TNotifyEvent(&Frames, &TSquareFrames::Draw);
-        panel->SwapInterval = c.Interval;
+        panel->SwapInterval = interval;
         panel->InitGl();
-        ASSERT_NE(panel->RenderingContext(), nullptr);
-        EXPECT_EQ(wglGetSwapIntervalEXT(), c.Interval);
+        EXPECT_NE(panel->RenderingContext(), nullptr);
+        EXPECT_EQ(wglGetSwapIntervalEXT(), interval);
         RunLoopFor(200);
-        double perSecond = FramesWhileLooping(1000);
-        EXPECT_GE(perSecond, c.MinPerSecond);
-        EXPECT_LE(perSecond, c.MaxPerSecond);
+        int frames = FramesWhileLooping(1000);
         delete panel;
-    }
+        return static_cast<double>(frames);
+    };
+    double everyFrame = framesPerSecond(1);
+    double everyOther = framesPerSecond(2);
+    double unpaced = framesPerSecond(0);
+    EXPECT_LE(everyFrame, OutputHz * 1.1);
+    EXPECT_GE(everyFrame, OutputHz / 3) << "interval 1 slower than a loaded machine explains";
+    EXPECT_NEAR(everyOther, everyFrame / 2, everyFrame / 8);
+    EXPECT_GT(unpaced, everyFrame * 2) << "interval 0 is paced";
 }
 
 TEST_F(WaylandGlPanel, PauseWhenHiddenSleepsWhileTheFormCannotBeSeenAndResumesAtOnce)
