@@ -26,9 +26,23 @@ struct TWaylandEglDeviceContext : TEglDeviceContext {
     wl_egl_window* Native = nullptr;
     // The surface has been made current once, and EGL's interval set to 0 on it.
     bool EglIntervalCleared = false;
+    // Its first frame has been presented (and its parent asked to show it).
+    bool FramePresented = false;
+    TWaylandWindowSystem* System = nullptr;
 };
 
 TWaylandEglDeviceContext* WaylandRecord(TDeviceContext* dc) { return static_cast<TWaylandEglDeviceContext*>(dc); }
+
+// weston (10) adds a subsurface's view when a surface commits after the
+// subsurface has its first buffer: a GL child whose first frame comes after
+// its form's last commit would stay off screen until the form next changed.
+// Its parent repaints once, and commits.
+void ShowFirstFrame(TWaylandEglDeviceContext& dc)
+{
+    dc.FramePresented = true;
+    if (dc.Record->Parent)
+        dc.System->InvalidateWindow(HandleOf(dc.Record->Parent));
+}
 
 void PresentWaylandFrame(TDeviceContext* presented)
 {
@@ -36,6 +50,8 @@ void PresentWaylandFrame(TDeviceContext* presented)
     if (dc->SwapInterval > 0)
         dc->Pacing->PaceSwap(dc->SwapInterval);
     dc->Egl->eglSwapBuffers(dc->EglDisplay, dc->Surface);
+    if (!dc->FramePresented)
+        ShowFirstFrame(*dc);
 }
 
 class TWaylandGl final : public TEglGl, private IWaylandGlWindows {
@@ -71,6 +87,9 @@ private:
 
     // The current device context when it is one of this backend's that draws.
     TWaylandEglDeviceContext* CurrentDrawing();
+    // The whole surface opaque, whatever the format's alpha: a frame is not
+    // blended onto the form under it. Applied with the next frame's commit.
+    void MarkOpaque(const TWaylandEglDeviceContext& dc);
 
     TWaylandWindowSystem& FSystem;
     std::optional<TEglDisplay> FDisplay;
@@ -140,14 +159,27 @@ EGLSurface TWaylandGl::NewWindowSurface(TEglDeviceContext& made, const TEglPixel
     dc.EglDisplay = display->Display;
     dc.Pacing = new TWaylandGlPacing(FSystem, dc.Record->Surface);
     dc.EglIntervalCleared = false;
+    dc.FramePresented = false;
+    dc.System = &FSystem;
     FSystem.SetGlOwned(dc.Record, true);
+    MarkOpaque(dc);
     return surface;
+}
+
+void TWaylandGl::MarkOpaque(const TWaylandEglDeviceContext& dc)
+{
+    wl_region* region = wl_compositor_create_region(FSystem.Compositor());
+    // In surface units: a buffer of scale N has N pixels to one.
+    wl_region_add(region, 0, 0, dc.Width / FSystem.Scale() + 1, dc.Height / FSystem.Scale() + 1);
+    wl_surface_set_opaque_region(dc.Record->Surface, region);
+    wl_region_destroy(region);
 }
 
 EGLSurface TWaylandGl::ResizedWindowSurface(TEglDeviceContext& resized, const TEglPixelFormat&)
 {
     TWaylandEglDeviceContext& dc = *WaylandRecord(&resized);
     wl_egl_window_resize(dc.Native, std::max(1, dc.Width), std::max(1, dc.Height), 0, 0);
+    MarkOpaque(dc);
     return dc.Surface;
 }
 
