@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 
 #include <atomic>
+#include <csignal>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -30,10 +31,30 @@ constexpr auto ToolLimit = std::chrono::seconds(10);
 // Shared with the scripts that run programs on a private weston.
 const char* const ConfigPath = GLPANEL_SOURCE_DIR "/tests/support/weston.ini";
 
+const char* const RuntimeDirectoryPrefix = "glpanel-weston-";
+
+// The folders of test programs that died (killed, so no destructor ran):
+// their compositor went with them, removing its socket, but not the folder.
+// A folder names its program's pid.
+void RemoveFoldersOfDeadPrograms()
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), error)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind(RuntimeDirectoryPrefix, 0) != 0)
+            continue;
+        long pid = std::strtol(name.c_str() + std::strlen(RuntimeDirectoryPrefix), nullptr, 10);
+        if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            std::filesystem::remove_all(entry.path(), error);
+    }
+}
+
 std::string NewRuntimeDirectory()
 {
+    RemoveFoldersOfDeadPrograms();
     // mkdtemp makes it 0700, as libwayland wants XDG_RUNTIME_DIR.
-    std::string pattern = (std::filesystem::temp_directory_path() / "glpanel-weston-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path()
+        / (RuntimeDirectoryPrefix + std::to_string(getpid()) + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a runtime folder for weston: " + std::string(strerror(errno)));
     return pattern;
@@ -304,7 +325,7 @@ TWestonSceneGraph TWestonServer::SceneGraph() const
     }
 }
 
-void TWestonServer::MovePointer(int x, int y) const
+void TWestonServer::UseX11(const std::function<void(Display*, unsigned long window)>& use) const
 {
     if (FX11Display.empty()) {
         ADD_FAILURE() << "a headless weston has no pointer: start it on an X server to move one";
@@ -312,18 +333,32 @@ void TWestonServer::MovePointer(int x, int y) const
     }
     Display* display = XOpenDisplay(FX11Display.c_str());
     if (!display) {
-        ADD_FAILURE() << "cannot connect to " << FX11Display << " to move weston's pointer";
+        ADD_FAILURE() << "cannot connect to " << FX11Display << " to drive weston's pointer";
         return;
     }
-    Window weston = OutputWindow(display);
-    if (weston) {
+    if (Window weston = OutputWindow(display))
+        use(display, weston);
+    else
+        ADD_FAILURE() << "weston's window is not on " << FX11Display;
+    XCloseDisplay(display);
+}
+
+void TWestonServer::MovePointer(int x, int y) const
+{
+    UseX11([&](Display* display, Window weston) {
         // Below and right of the output: the X screen is larger than weston's window.
         FakeMotionInto(weston, OutputWidth + 10, OutputHeight + 10, display);
         FakeMotionInto(weston, x, y, display);
-    } else {
-        ADD_FAILURE() << "weston's window is not on " << FX11Display;
-    }
-    XCloseDisplay(display);
+    });
+}
+
+void TWestonServer::Click(int x, int y) const
+{
+    MovePointer(x, y);
+    UseX11([](Display* display, Window) {
+        FakeButton(1, true, display);
+        FakeButton(1, false, display);
+    });
 }
 
 void TWestonServer::Kill()

@@ -8,7 +8,10 @@
 
 #include <sys/types.h>
 
+typedef struct _XDisplay Display;
+
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -106,12 +109,18 @@ public:
     // user's mouse would (XTest), leaving weston's window and coming back
     // first so weston hears a motion even when the point has not changed.
     void MovePointer(int x, int y) const;
+    // x11-backend only: moves the pointer there and clicks the first button.
+    void Click(int x, int y) const;
 
     // Ends the compositor now (SIGKILL, as a crash would); its clients lose
     // their connection.
     void Kill();
 
 private:
+    // Runs use on a connection of its own to the x11-backend's X server, with
+    // weston's window there; a failure of the test when there is none.
+    void UseX11(const std::function<void(Display*, unsigned long window)>& use) const;
+
     std::unique_ptr<TChildProcess> FWeston;
     std::string FRuntimeDirectory;
     std::string FSocketName;
