@@ -361,6 +361,13 @@ void TWestonServer::Click(int x, int y) const
     });
 }
 
+TWindowPixels TWestonServer::OutputPixels(const TRect& area) const
+{
+    TWindowPixels pixels;
+    UseX11([&](Display* display, Window weston) { pixels = ReadWindowPixelsOn(display, weston, area); });
+    return pixels;
+}
+
 void TWestonServer::Kill()
 {
     if (FWeston) {

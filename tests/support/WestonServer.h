@@ -5,6 +5,7 @@
 
 #include "ChildProcess.h"
 #include "FrameImage.h"
+#include "WindowPixels.h"
 
 #include <sys/types.h>
 
@@ -111,6 +112,11 @@ public:
     void MovePointer(int x, int y) const;
     // x11-backend only: moves the pointer there and clicks the first button.
     void Click(int x, int y) const;
+    // x11-backend only: an area of the output as weston's window on the X
+    // server shows it, read back with XGetImage (a visual without alpha, so
+    // no byte a client left undefined is taken for transparency, as the
+    // screenshot's PNG does); empty pixels when it cannot be read.
+    TWindowPixels OutputPixels(const TRect& area) const;
 
     // Ends the compositor now (SIGKILL, as a crash would); its clients lose
     // their connection.
