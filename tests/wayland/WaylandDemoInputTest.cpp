@@ -64,6 +64,30 @@ public:
         return ::testing::AssertionSuccess();
     }
 
+    // Waits until weston has the panel's view where the program placed it
+    // (in the client area) and has repainted with it: until then the
+    // pointer may land on libdecor's frame beneath (weston corrects it at
+    // its next repaint, but a wheel's notch turned meanwhile is the frame's).
+    ::testing::AssertionResult WaitUntilPanelPlaced(const TRect& placed)
+    {
+        TRect expected { Content.Left + placed.Left, Content.Top + placed.Top, Content.Left + placed.Right, Content.Top + placed.Bottom };
+        ::testing::AssertionResult found = WaitUntil(
+            [&] {
+                for (const TWestonView& view : FWeston.SceneGraph().ViewsOf(FProgram.Pid()))
+                    if (view.Role == "wl_subsurface" && view.Left == expected.Left && view.Top == expected.Top
+                        && view.Right() == expected.Right && view.Bottom() == expected.Bottom)
+                        return true;
+                return false;
+            },
+            StartLimit);
+        if (!found)
+            found << ": no view of the panel at (" << placed.Left << ", " << placed.Top << ") in the client area";
+        // weston picks from the views of its last repaint, which a
+        // screenshot makes: before it, a pointer may land on the frame.
+        (void)FWeston.Screenshot();
+        return found;
+    }
+
     // The pointer to (x, y) of the form's client area.
     void MovePointer(int x, int y) { FWeston.MovePointer(Content.Left + x, Content.Top + y); }
     // The pointer dx further right, in steps, as a hand drags it (no leaving
@@ -85,10 +109,12 @@ public:
 
     // Whether weston shows a cursor, and whose.
     std::optional<TWestonView> Cursor() const { return FWeston.SceneGraph().Cursor(); }
-    // What the screen shows of the form's client area.
+    // What the screen shows of the form's client area: weston's window on
+    // the Xvfb (the screenshot would take the byte GL leaves undefined in an
+    // XRGB frame for alpha).
     TWindowPixels Shown() const
     {
-        return PixelsOfImage(FWeston.Screenshot(), TRect { Content.Left, Content.Top, Content.Right(), Content.Bottom() });
+        return FWeston.OutputPixels(TRect { Content.Left, Content.Top, Content.Right(), Content.Bottom() });
     }
     ::testing::AssertionResult WaitUntilShown(const std::function<bool(const TWindowPixels&)>& shown)
     {
@@ -96,6 +122,8 @@ public:
     }
 
     TChildProcess& Program() { return FProgram; }
+    // The client area in its own coordinates (CubeDemo's panel fills it).
+    TRect ClientArea() const { return TRect { 0, 0, Content.Width, Content.Height }; }
     TWestonView Content;
 
 private:
@@ -115,7 +143,7 @@ TEST(Project1PointerOnWeston, IsHiddenOverThePanelAndShownOverTheForm)
 {
     TDemoOnWeston project1("Project1");
     ASSERT_TRUE(project1.WaitUntilShown());
-    // The panel: 185x201 at (116, 52) of the form's client area.
+    ASSERT_TRUE(project1.WaitUntilPanelPlaced(TRect { 116, 52, 116 + 185, 52 + 201 }));
     struct TCase {
         const char* Where;
         int X;
@@ -145,6 +173,7 @@ TEST(CubeDemoInputOnWeston, WKeySwitchesToOutlinesAndBack)
 {
     TDemoOnWeston demo("CubeDemo", { "--still", "25", "35" });
     ASSERT_TRUE(demo.WaitUntilShown());
+    ASSERT_TRUE(demo.WaitUntilPanelPlaced(demo.ClientArea()));
     ASSERT_TRUE(demo.WaitUntilShown(CubeDrawn)) << "no cube drawn";
     int filled = Lit(demo.Shown());
     // weston gave the form the keyboard focus when it showed it.
@@ -163,6 +192,7 @@ TEST(CubeDemoInputOnWeston, DraggingTurnsTheCubeOnPastTheWindowsEdge)
 {
     TDemoOnWeston demo("CubeDemo", StillFacingTheEye);
     ASSERT_TRUE(demo.WaitUntilShown());
+    ASSERT_TRUE(demo.WaitUntilPanelPlaced(demo.ClientArea()));
     ASSERT_TRUE(demo.WaitUntilShown(CubeDrawn)) << "no cube drawn";
     ASSERT_EQ(demo.Shown().Count(0x00FFFF), 0) << "the left face shows before any drag";
     ASSERT_EQ(demo.Shown().Count(0xFF00FF), 0) << "the right face shows before any drag";
@@ -186,6 +216,7 @@ TEST(CubeDemoInputOnWeston, WheelBringsTheCubeNearerAndTakesItAway)
 {
     TDemoOnWeston demo("CubeDemo", StillFacingTheEye);
     ASSERT_TRUE(demo.WaitUntilShown());
+    ASSERT_TRUE(demo.WaitUntilPanelPlaced(demo.ClientArea()));
     ASSERT_TRUE(demo.WaitUntilShown(CubeDrawn)) << "no cube drawn";
     int start = demo.Shown().Count(0xFF0000);
     demo.MovePointer(demo.Content.Width / 2, demo.Content.Height / 2);
@@ -199,7 +230,7 @@ TEST(CubeDemoInputOnWeston, WheelBringsTheCubeNearerAndTakesItAway)
     };
     turnWheel(4, 3);
     EXPECT_TRUE(demo.WaitUntilShown([&](const TWindowPixels& p) { return p.Count(0xFF0000) > start * 3 / 2; }))
-        << "three notches away from the user did not bring the front face nearer";
+        << "three notches away from the user did not bring the front face nearer than its " << start << " pixels";
     turnWheel(5, 6);
     EXPECT_TRUE(demo.WaitUntilShown([&](const TWindowPixels& p) { return p.Count(0xFF0000) > 0 && p.Count(0xFF0000) < start * 3 / 4; }))
         << "six notches toward the user did not take it further away than at the start";
