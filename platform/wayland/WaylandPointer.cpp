@@ -1,7 +1,8 @@
 // Pointer input: wl_pointer's events turned into the Win32-shaped mouse calls
 // of the window sinks. Coordinates come surface-local, so the window under
-// the pointer has them in its client coordinates already; the capture gets
-// them moved by the two windows' offsets in their top-level window.
+// the pointer has them in its client coordinates already (in surface units,
+// which are the output scale's pixels each); the capture gets them moved by
+// the two windows' offsets in their top-level window.
 #include "WaylandInput.h"
 
 #include "WaylandWindowSystem.h"
@@ -93,12 +94,10 @@ void TWaylandInput::PointerEntered(std::uint32_t serial, wl_surface* surface, do
     FEnterSerial = serial;
     // Null for a surface not ours: libdecor's title bar sets its own cursor.
     FPointerWindow = surface ? FSystem.WindowOfSurface(surface) : nullptr;
-    FPointerX = x;
-    FPointerY = y;
     if (!FPointerWindow)
         return;
     ShowCursorOfPointerWindow();
-    QueuePointerEvent(TPointerEvent { TPointerEvent::TKind::Move, TMouseButton::mbLeft, ShiftState(), 0, PixelOf(x), PixelOf(y) });
+    PointerMoved(x, y);
 }
 
 void TWaylandInput::PointerLeft()
@@ -110,10 +109,12 @@ void TWaylandInput::PointerLeft()
 
 void TWaylandInput::PointerMoved(double x, double y)
 {
-    FPointerX = x;
-    FPointerY = y;
+    // Surface units are Scale() of our pixels each.
+    FPointerX = x * FSystem.Scale();
+    FPointerY = y * FSystem.Scale();
     if (FPointerWindow)
-        QueuePointerEvent(TPointerEvent { TPointerEvent::TKind::Move, TMouseButton::mbLeft, ShiftState(), 0, PixelOf(x), PixelOf(y) });
+        QueuePointerEvent(TPointerEvent { TPointerEvent::TKind::Move, TMouseButton::mbLeft, ShiftState(), 0,
+            PixelOf(FPointerX), PixelOf(FPointerY) });
 }
 
 void TWaylandInput::PointerButton(std::uint32_t code, bool pressed)
