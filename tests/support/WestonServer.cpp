@@ -1,10 +1,8 @@
 #include "WestonServer.h"
 
-#include "PngRead.h"
 #include "WaitUntil.h"
+#include "WestonClient.h"
 #include "XInspect.h"
-
-#include <wayland-client.h>
 
 #include <X11/Xlib.h>
 
@@ -15,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <poll.h>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -58,39 +55,6 @@ std::string NewRuntimeDirectory()
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a runtime folder for weston: " + std::string(strerror(errno)));
     return pattern;
-}
-
-// Whether a client can connect to the socket and finish a round trip
-// within limit (wl_display_roundtrip would wait for ever on a compositor
-// that accepted the connection and then hung).
-bool Answers(const std::string& socketPath, std::chrono::milliseconds limit)
-{
-    wl_display* display = wl_display_connect(socketPath.c_str());
-    if (!display)
-        return false;
-    bool answered = false;
-    static const wl_callback_listener listener { [](void* done, wl_callback*, std::uint32_t) { *static_cast<bool*>(done) = true; } };
-    wl_callback* callback = wl_display_sync(display);
-    wl_callback_add_listener(callback, &listener, &answered);
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!answered && wl_display_flush(display) >= 0) {
-        if (wl_display_prepare_read(display) != 0) {
-            if (wl_display_dispatch_pending(display) < 0)
-                break;
-            continue;
-        }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd ready { wl_display_get_fd(display), POLLIN, 0 };
-        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
-            wl_display_cancel_read(display);
-            break;
-        }
-        if (wl_display_read_events(display) < 0 || wl_display_dispatch_pending(display) < 0)
-            break;
-    }
-    wl_callback_destroy(callback);
-    wl_display_disconnect(display);
-    return answered;
 }
 
 std::string Tail(const std::string& text, std::size_t length = 2000)
@@ -235,7 +199,7 @@ TWestonServer::TWestonServer(const std::string& x11Display, TWestonShell shell)
             return false;
         }
     };
-    auto ready = [&] { return access(socketPath.c_str(), F_OK) == 0 && Answers(socketPath, 2s) && desktopShown(); };
+    auto ready = [&] { return access(socketPath.c_str(), F_OK) == 0 && WestonAnswers(socketPath, 2s) && desktopShown(); };
     bool isReady = false;
     (void)WaitUntil([&] { return (isReady = ready()) || !FWeston->Running(); }, StartLimit,
         [] { std::this_thread::sleep_for(2ms); });
@@ -295,24 +259,12 @@ void TWestonServer::UseInThisProcess()
 
 TFrameImage TWestonServer::Screenshot() const
 {
-    // weston-screenshooter writes its file into the folder it runs in.
-    std::filesystem::path folder = std::filesystem::path(FRuntimeDirectory) / "screenshot";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directory(folder);
     try {
-        RunTool("/bin/sh", { "-c", "cd \"$1\" && exec weston-screenshooter", "sh", folder.string() }, Environment());
+        return WestonOutputPixels(FRuntimeDirectory + "/" + FSocketName, ToolLimit);
     } catch (const std::runtime_error& error) {
         ADD_FAILURE() << error.what();
         return {};
     }
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().extension() == ".png") {
-            TFrameImage image = ReadPngFile(entry.path().string());
-            std::filesystem::remove_all(folder);
-            return image;
-        }
-    ADD_FAILURE() << "weston-screenshooter wrote no PNG file";
-    return {};
 }
 
 TWestonSceneGraph TWestonServer::SceneGraph() const
@@ -328,12 +280,12 @@ TWestonSceneGraph TWestonServer::SceneGraph() const
 void TWestonServer::UseX11(const std::function<void(Display*, unsigned long window)>& use) const
 {
     if (FX11Display.empty()) {
-        ADD_FAILURE() << "a headless weston has no pointer: start it on an X server to move one";
+        ADD_FAILURE() << "a headless weston has no window and no pointer: start it on an X server for them";
         return;
     }
     Display* display = XOpenDisplay(FX11Display.c_str());
     if (!display) {
-        ADD_FAILURE() << "cannot connect to " << FX11Display << " to drive weston's pointer";
+        ADD_FAILURE() << "cannot connect to weston's X server " << FX11Display;
         return;
     }
     if (Window weston = OutputWindow(display))

@@ -100,8 +100,9 @@ public:
     // x11-backend's tests drive input through it), until the server goes.
     void UseInThisProcess();
 
-    // The whole output as weston composes it (cursor included), rows from
-    // the top; a failure of the test and an empty image when it cannot be taken.
+    // The whole output as weston composes it (cursor included), opaque, rows
+    // from the top, read through weston's screenshooter protocol; a failure
+    // of the test and an empty image when it cannot be taken.
     TFrameImage Screenshot() const;
     // Every view on screen now; a failure of the test and no views when it cannot be read.
     TWestonSceneGraph SceneGraph() const;
