@@ -94,12 +94,15 @@ TWaylandWindowSystem::TWaylandWindowSystem(wl_display* display, std::string disp
 
 void TWaylandWindowSystem::Start()
 {
-    Connection = this;
     int wake[2] = { -1, -1 };
-    if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
-        FWakeReadFd = wake[0];
-        FWakeWriteFd = wake[1];
-    }
+    // Without it a Wake could not end a wait: the compositor did answer,
+    // so what failed is ours to name, with the system's reason.
+    if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw EWindowSystemError(LayerMessage(TMessageId::ConnectionSetUpFailed, FDisplayName,
+            "making the pipe that wakes the event loop (pipe2)", std::strerror(errno)));
+    FWakeReadFd = wake[0];
+    FWakeWriteFd = wake[1];
+    Connection = this;
     FInput = std::make_unique<TWaylandInput>(*this);
     // The seat was offered before input was there to take it.
     for (const TGlobal& seat : FSeats)

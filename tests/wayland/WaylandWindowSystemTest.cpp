@@ -6,13 +6,20 @@
 // and a lost compositor.
 #include <gtest/gtest.h>
 
+#include "AddressSanitizerBuild.h"
+#include "ChildProcess.h"
 #include "WaitUntil.h"
 #include "WestonServer.h"
 #include "WindowSystem.h"
+#include "XInspect.h"
+#include "XvfbServer.h"
+
+#include <X11/Xlib.h>
 
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,13 +38,17 @@ class TRecordingSink final : public IWindowEventSink {
 public:
     int Paints = 0;
     std::function<void()> OnPaint;
+    std::vector<TRect> Configured; // left, top and the outer size, as heard
     void WindowPaint() override
     {
         ++Paints;
         if (OnPaint)
             OnPaint();
     }
-    void WindowConfigured(int, int, int, int) override {}
+    void WindowConfigured(int left, int top, int width, int height) override
+    {
+        Configured.push_back(TRect { left, top, left + width, top + height });
+    }
     void WindowCloseRequested() override {}
     void WindowDestroyed() override {}
     void WindowKeyDown(TVirtualKey, TShiftState) override {}
@@ -52,6 +63,10 @@ std::uint32_t RgbAt(const TFrameImage& image, int x, int y)
 
 class WaylandWindowSystem : public ::testing::Test {
 protected:
+    explicit WaylandWindowSystem(const std::string& x11Display = {})
+        : FServer(x11Display)
+    {
+    }
     void SetUp() override
     {
         FServer.UseInThisProcess();
@@ -416,6 +431,143 @@ TEST_F(WaylandWindowSystem, LostCompositorEndsTheProgramWithAMessageNamingTheDis
             std::_Exit(2);
         },
         ::testing::ExitedWithCode(1), expected);
+}
+
+// On weston's x11-backend, whose seat reaches the frame: the user's hand.
+class TX11Rig {
+protected:
+    TXvfbServer FXvfb;
+};
+
+class WaylandWindowSystemWithASeat : private TX11Rig, public WaylandWindowSystem {
+protected:
+    WaylandWindowSystemWithASeat()
+        : WaylandWindowSystem(FXvfb.DisplayName())
+    {
+    }
+    // Presses the first button at (x, y) of the output, moves to (toX, toY)
+    // in two steps and lets go, as a user's drag. The program turns its loop
+    // between the steps: the frame hears the press and asks the compositor
+    // for the resize while the button is still held.
+    void Drag(int x, int y, int toX, int toY)
+    {
+        FServer.MovePointer(x, y);
+        Display* display = XOpenDisplay(FXvfb.DisplayName().c_str());
+        ASSERT_NE(display, nullptr);
+        // weston's window lies at the X screen's top-left: its points are the output's.
+        Window root = DefaultRootWindow(display);
+        const std::function<void()> steps[] = {
+            [&] { FakeButton(1, true, display); },
+            [&] { FakeMotionInto(root, (x + toX) / 2, (y + toY) / 2, display); },
+            [&] { FakeMotionInto(root, toX, toY, display); },
+            [&] { FakeButton(1, false, display); },
+        };
+        for (const std::function<void()>& step : steps) {
+            PumpFor(300ms);
+            step();
+        }
+        XCloseDisplay(display);
+    }
+    void PumpFor(std::chrono::milliseconds span)
+    {
+        auto end = std::chrono::steady_clock::now() + span;
+        while (std::chrono::steady_clock::now() < end)
+            Pump();
+    }
+};
+
+TEST_F(WaylandWindowSystemWithASeat, ResizedByTheUserItIsHeardConfiguredAtItsKeptPlaceAndPaintedAtItsNewSize)
+{
+    TRecordingSink sink;
+    TWindowParams params;
+    params.Left = 10;
+    params.Top = 20;
+    params.Width = 300;
+    params.Height = 200;
+    params.Title = "Resized";
+    HWND form = Make(params, sink);
+    FWs->ShowWindow(form, true);
+    std::optional<TWestonView> view = ShownTopLevel("Resized");
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->Width, 300);
+    int paints = sink.Paints;
+    // From just past the client area's bottom-right corner (the frame's
+    // border there resizes), 60 right and 40 down.
+    Drag(view->Right() + 3, view->Bottom() + 3, view->Right() + 63, view->Bottom() + 43);
+    EXPECT_TRUE(PumpUntil([&] { return !sink.Configured.empty() && sink.Configured.back().Width() == 360 && sink.Configured.back().Height() == 240; }))
+        << "no configure to the size dragged to";
+    ASSERT_FALSE(sink.Configured.empty());
+    for (const TRect& heard : sink.Configured) {
+        EXPECT_EQ(heard.Left, 10) << "the place kept";
+        EXPECT_EQ(heard.Top, 20);
+    }
+    TRect client = FWs->WindowClientRect(form);
+    EXPECT_EQ(client.Width(), 360);
+    EXPECT_EQ(client.Height(), 240 - TitleBarHeight);
+    EXPECT_GT(sink.Paints, paints) << "not painted at its new size";
+    EXPECT_TRUE(PumpUntil([&] {
+        view = FServer.SceneGraph().TopLevel("Resized");
+        return view && view->Width == 360 && view->Height == 240 - TitleBarHeight;
+    })) << "the compositor does not show the new size";
+}
+
+// A layout's text takes the same room on both backends of a Linux build:
+// the same face, matched the same way, with the same hinted metrics.
+TEST(WaylandText, MeasuresAsOnX11)
+{
+    TXvfbServer xvfb;
+    TWestonServer server;
+    struct TMeasure {
+        TFontRequest Request;
+        TTextMetrics X11;
+    };
+    std::vector<TMeasure> measures;
+    for (const char* name : { "MS Sans Serif", "DejaVu Sans", "DejaVu Serif" })
+        for (int pixels : { 11, 13, 20 })
+            for (bool bold : { false, true }) {
+                TMeasure measure;
+                measure.Request.Name = name;
+                measure.Request.PixelHeight = pixels;
+                measure.Request.Bold = bold;
+                measures.push_back(measure);
+            }
+    const std::string text = "OpenGlPanel1 Wg";
+    setenv("DISPLAY", xvfb.DisplayName().c_str(), 1);
+    setenv("GLPANEL_WINDOW_SYSTEM", "x11", 1);
+    for (TMeasure& measure : measures)
+        measure.X11 = WindowSystem().MeasureText(WindowSystem().OpenFont(measure.Request), text);
+    CloseWindowSystem();
+    unsetenv("DISPLAY");
+    unsetenv("GLPANEL_WINDOW_SYSTEM");
+    server.UseInThisProcess();
+    for (const TMeasure& measure : measures) {
+        SCOPED_TRACE(measure.Request.Name + " " + std::to_string(measure.Request.PixelHeight) + (measure.Request.Bold ? " bold" : ""));
+        TTextMetrics wayland = WindowSystem().MeasureText(WindowSystem().OpenFont(measure.Request), text);
+        EXPECT_GT(wayland.Width, 0);
+        EXPECT_EQ(wayland.Width, measure.X11.Width);
+        EXPECT_EQ(wayland.Ascent, measure.X11.Ascent);
+        EXPECT_EQ(wayland.Descent, measure.X11.Descent);
+    }
+    CloseWindowSystem();
+}
+
+TEST(WaylandStart, FewFileDescriptorsNameThePipeNotTheCompositor)
+{
+#ifdef GLPANEL_ADDRESS_SANITIZER
+    // The sanitizers' runtime needs descriptors of its own (see the X11 case).
+    GTEST_SKIP() << "the sanitizers' runtime needs file descriptors of its own";
+#endif
+    TWestonServer server;
+    // Standard input, output and error and the compositor's socket take
+    // four: the wake pipe's two do not fit.
+    TChildProcess program("prlimit", { "--nofile=5", ProjectProgramPath("Project1") }, server.Environment());
+    std::optional<TExitStatus> status = program.WaitForExit(20s);
+    ASSERT_TRUE(status) << "Project1 still runs after 20 s";
+    EXPECT_TRUE(status->Exited && status->Code == 1) << status->Describe();
+    std::string said = program.StandardError();
+    EXPECT_NE(said.find("Display '" + server.SocketName() + "' opened, but "), std::string::npos) << said;
+    EXPECT_NE(said.find("(pipe2) failed: " + std::string(std::strerror(EMFILE))), std::string::npos) << said;
+    EXPECT_EQ(said.find("Cannot connect"), std::string::npos) << said;
 }
 
 // Which backend a process gets, from its environment alone.
