@@ -51,6 +51,10 @@ struct TWestonSceneGraph {
 // know are skipped.
 TWestonSceneGraph ParseWestonSceneGraph(const std::string& text);
 
+// The shell weston runs: its desktop (xdg-shell, what the backend needs), or
+// its fullscreen shell, which offers no xdg-shell (for the message saying so).
+enum class TWestonShell { Desktop, FullscreenOnly };
+
 class TWestonServer {
 public:
     // The output's size, which a 870x640 form with its frame's shadow fits in.
@@ -66,9 +70,10 @@ public:
     // x11Display names an X server larger than the output (TXvfbServer's):
     // then it runs in a window there (x11-backend) and XTest input on that
     // server reaches its clients. Returns once a client has connected and
-    // finished a round trip; throws std::runtime_error naming what went
-    // wrong otherwise. The compositor ends with the test program.
-    explicit TWestonServer(const std::string& x11Display = {});
+    // finished a round trip, and the desktop's shell has painted it; throws
+    // std::runtime_error naming what went wrong otherwise. The compositor
+    // ends with the test program.
+    explicit TWestonServer(const std::string& x11Display = {}, TWestonShell shell = TWestonShell::Desktop);
     // Stops the compositor and removes its folder.
     ~TWestonServer();
     TWestonServer(const TWestonServer&) = delete;
