@@ -32,6 +32,10 @@ struct TWaylandEglDeviceContext : TEglDeviceContext {
 };
 
 TWaylandEglDeviceContext* WaylandRecord(TDeviceContext* dc) { return static_cast<TWaylandEglDeviceContext*>(dc); }
+const TWaylandEglDeviceContext* WaylandRecord(const TDeviceContext* dc)
+{
+    return static_cast<const TWaylandEglDeviceContext*>(dc);
+}
 
 // weston (10) adds a subsurface's view when a surface commits after the
 // subsurface has its first buffer: a GL child whose first frame comes after
@@ -54,6 +58,15 @@ void PresentWaylandFrame(TDeviceContext* presented)
         ShowFirstFrame(*dc);
 }
 
+// A top-level window's surface takes a buffer only while its frame is
+// configured: before its first configure (or once hidden) a commit with one
+// is a protocol error, which would end the program. The frame goes nowhere.
+void PresentTopLevelFrame(TDeviceContext* presented)
+{
+    if (WaylandRecord(presented)->Record->Configured)
+        PresentWaylandFrame(presented);
+}
+
 class TWaylandGl final : public TEglGl, private IWaylandGlWindows {
 public:
     explicit TWaylandGl(TWaylandWindowSystem& system)
@@ -72,7 +85,10 @@ protected:
     TEglDeviceContext* NewDeviceContext(HWND window) override;
     void DeleteDeviceContext(TEglDeviceContext* dc) override { delete WaylandRecord(dc); }
     EGLSurface NewWindowSurface(TEglDeviceContext& dc, const TEglPixelFormat& format) override;
-    TPresentCall PresentCall() const override { return PresentWaylandFrame; }
+    TPresentCall PresentCall(const TEglDeviceContext& dc) const override
+    {
+        return WaylandRecord(&dc)->Record->TopLevel() ? PresentTopLevelFrame : PresentWaylandFrame;
+    }
     // A wl_egl_window is resized in place; EGL takes the size at the next frame.
     EGLSurface ResizedWindowSurface(TEglDeviceContext& dc, const TEglPixelFormat& format) override;
     void WindowSurfaceDestroyed(TEglDeviceContext& dc) override;
@@ -192,7 +208,7 @@ void TWaylandGl::WindowSurfaceDestroyed(TEglDeviceContext& destroyed)
         wl_egl_window_destroy(dc.Native);
     dc.Native = nullptr;
     // A window that lives on (its device context released) is drawn by the backend again.
-    if (FSystem.IsLive(dc.Record))
+    if (!dc.Dead && FSystem.IsLive(dc.Record))
         FSystem.SetGlOwned(dc.Record, false);
 }
 

@@ -471,6 +471,44 @@ TEST_F(WaylandGlPanel, HiddenPanelAtIntervalOneNeitherBlocksNorSpins)
     EXPECT_TRUE(RunLoopUntil([&] { return Frames.Frames >= frames + 10; }, LoopLimitMs));
 }
 
+// GL drawn on a form's own window: frames swapped before the compositor
+// has configured it (a buffer then would be a protocol error, the end of
+// the program) go nowhere, and once it is shown its frames are on screen.
+TEST_F(WaylandGlPanel, FramesOfAFormsOwnWindowWaitForItsFrame)
+{
+    auto* form = new TForm(Application);
+    form->SetBounds(0, 0, 200, 150);
+    form->SetCaption("WaylandGlOwnWindow");
+    HDC dc = GetDC(form->Handle());
+    PIXELFORMATDESCRIPTOR request = PixelFormatRequest(PanelPixelFormatFlags, 32, 24);
+    ASSERT_TRUE(SetPixelFormat(dc, ChoosePixelFormat(dc, &request), &request));
+    HGLRC rc = wglCreateContext(dc);
+    ASSERT_TRUE(wglMakeCurrent(dc, rc));
+    auto drawRed = [&] {
+        wglMakeCurrent(dc, rc);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor3f(1, 0, 0);
+        glRectf(-1, -1, 1, 1);
+        SwapBuffers(dc);
+    };
+    drawRed();
+    RunLoopFor(100);
+    form->Show();
+    std::optional<TWestonView> shown;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            drawRed();
+            shown = Server->SceneGraph().TopLevel("WaylandGlOwnWindow");
+            return shown && PixelsIn(Server->Screenshot(), *shown).Count(Red) == shown->Width * shown->Height;
+        },
+        ShowLimit, [] { RunLoopFor(20); }))
+        << "the form's own frames are not on screen";
+    wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(rc);
+    ReleaseDC(form->Handle(), dc);
+    delete form;
+}
+
 // A user minimising the form with its frame's button, on weston's
 // x11-backend driven through XTest. This xdg-shell has no state to tell a
 // minimised window by, nor a way for a user to restore it here (weston's
