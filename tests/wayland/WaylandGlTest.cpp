@@ -25,9 +25,6 @@
 #include "WinApi.h"
 #include "WindowSystem.h"
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -343,12 +340,10 @@ TEST_F(WaylandGlPanel, FormatHasTheBuffersAskedAndItsFramesShowOpaque)
         EXPECT_EQ(b.Samples, c.Expected.Samples);
         // Mesa's linear surfaces may encode too, as on X11: asked for, it must.
         EXPECT_TRUE(b.Srgb || !c.Expected.Srgb);
-        // The frame on screen, and not blended onto the form whatever its
-        // alpha. (weston's screenshot takes an XRGB buffer's unused byte for
-        // alpha, and a clear leaves 0 there: the frame is drawn, not cleared.)
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glColor4f(1, 0, 0, 1);
-        glRectf(-1, -1, 1, 1);
+        // The frame on screen, and not blended onto the form whatever its alpha.
+        glDisable(GL_FRAMEBUFFER_SRGB);
+        glClearColor(1, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
         EXPECT_TRUE(SwapBuffers(dc));
         wglMakeCurrent(nullptr, nullptr);
         std::optional<TWestonView> shownView;
@@ -532,13 +527,7 @@ protected:
     {
         std::optional<TWestonView> form = Server->SceneGraph().TopLevel("WaylandGlTest");
         ASSERT_TRUE(form) << "the form is not on screen";
-        Server->MovePointer(form->Right() - 80, form->Top - 12);
-        Display* display = XOpenDisplay(Xvfb->DisplayName().c_str());
-        ASSERT_NE(display, nullptr);
-        XTestFakeButtonEvent(display, 1, True, CurrentTime);
-        XTestFakeButtonEvent(display, 1, False, CurrentTime);
-        XSync(display, False);
-        XCloseDisplay(display);
+        Server->Click(form->Right() - 80, form->Top - 12);
     }
 
     std::unique_ptr<TXvfbServer> Xvfb;
