@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -635,5 +636,27 @@ TEST_F(WaylandCubeDemo, CaptureIsTheFrameOnScreen)
     for (std::size_t i = 0; i < file.Rgb.size(); ++i)
         differing += file.Rgb[i] != screen->Rgb[i];
     EXPECT_EQ(differing, 0) << "the captured frame differs from the one on screen";
+}
+
+// Without an EGL vendor that renders (glvnd given none to load) there is no
+// GL on the compositor: the demo says what is missing, by display, and
+// writes nothing rather than a blank frame taken for a capture.
+TEST_F(WaylandCubeDemo, CaptureWithoutAnEglVendorSaysWhatIsMissingAndWritesNothing)
+{
+    const std::string path = ::testing::TempDir() + "glpanel-wayland-no-egl-" + std::to_string(::getpid()) + ".png";
+    std::remove(path.c_str());
+    TEnvironmentChanges noEgl = Server.Environment();
+    noEgl["__EGL_VENDOR_LIBRARY_FILENAMES"] = "/nonexistent.json";
+    TChildProcess demo(GLPANEL_BINARY_DIR "/CubeDemo", { "--still", "25", "35", "--capture", path }, noEgl);
+    auto status = demo.WaitForExit(20s);
+    ASSERT_TRUE(status.has_value()) << "CubeDemo --capture did not end";
+    EXPECT_TRUE(status->Exited && status->Code == 1) << status->Describe();
+    const std::string display = Server.SocketName();
+    EXPECT_EQ(demo.StandardError(),
+        "OpenGL cannot be drawn on the Wayland compositor on display '" + display
+            + "': EGL has no EGL_EXT_platform_wayland\n"
+              "CubeDemo: OpenGL is not available on display '"
+            + display + "': the display offers no OpenGL pixel format\n");
+    EXPECT_FALSE(std::filesystem::exists(path)) << "a capture was written with no GL to draw it";
 }
 }
