@@ -11,17 +11,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace {
-class TWaylandGl;
-
 struct TWaylandEglDeviceContext : TEglDeviceContext {
     // What a frame reads, so presenting it looks nothing up.
     const TEglLibrary* Egl = nullptr;
     EGLDisplay EglDisplay = EGL_NO_DISPLAY;
     int SwapInterval = 1; // EGL's default, kept by the pacing
-    TWaylandGlPacing* Pacing = nullptr; // while there is a surface
+    std::unique_ptr<TWaylandGlPacing> Pacing; // while there is a surface
     TWaylandWindow* Record = nullptr;
     wl_egl_window* Native = nullptr;
     // The surface has been made current once, and EGL's interval set to 0 on it.
@@ -173,7 +172,7 @@ EGLSurface TWaylandGl::NewWindowSurface(TEglDeviceContext& made, const TEglPixel
     dc.Native = native;
     dc.Egl = display->Egl;
     dc.EglDisplay = display->Display;
-    dc.Pacing = new TWaylandGlPacing(FSystem, dc.Record->Surface);
+    dc.Pacing = std::make_unique<TWaylandGlPacing>(FSystem, dc.Record->Surface);
     dc.EglIntervalCleared = false;
     dc.FramePresented = false;
     dc.System = &FSystem;
@@ -202,8 +201,7 @@ EGLSurface TWaylandGl::ResizedWindowSurface(TEglDeviceContext& resized, const TE
 void TWaylandGl::WindowSurfaceDestroyed(TEglDeviceContext& destroyed)
 {
     TWaylandEglDeviceContext& dc = *WaylandRecord(&destroyed);
-    delete dc.Pacing;
-    dc.Pacing = nullptr;
+    dc.Pacing.reset();
     if (dc.Native)
         wl_egl_window_destroy(dc.Native);
     dc.Native = nullptr;
