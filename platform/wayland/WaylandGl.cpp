@@ -147,6 +147,7 @@ TEglDeviceContext* TWaylandGl::NewDeviceContext(HWND window)
     if (!FSystem.IsLive(record))
         return nullptr;
     auto* dc = new TWaylandEglDeviceContext;
+    dc->System = &FSystem;
     dc->Record = record;
     TSize size = FSystem.ClientSizeOf(record);
     dc->Width = size.Width;
@@ -175,7 +176,6 @@ EGLSurface TWaylandGl::NewWindowSurface(TEglDeviceContext& made, const TEglPixel
     dc.Pacing = std::make_unique<TWaylandGlPacing>(FSystem, dc.Record->Surface);
     dc.EglIntervalCleared = false;
     dc.FramePresented = false;
-    dc.System = &FSystem;
     FSystem.SetGlOwned(dc.Record, true);
     MarkOpaque(dc);
     return surface;
