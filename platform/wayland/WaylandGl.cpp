@@ -11,17 +11,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace {
-class TWaylandGl;
-
 struct TWaylandEglDeviceContext : TEglDeviceContext {
     // What a frame reads, so presenting it looks nothing up.
     const TEglLibrary* Egl = nullptr;
     EGLDisplay EglDisplay = EGL_NO_DISPLAY;
     int SwapInterval = 1; // EGL's default, kept by the pacing
-    TWaylandGlPacing* Pacing = nullptr; // while there is a surface
+    std::unique_ptr<TWaylandGlPacing> Pacing; // while there is a surface
     TWaylandWindow* Record = nullptr;
     wl_egl_window* Native = nullptr;
     // The surface has been made current once, and EGL's interval set to 0 on it.
@@ -32,6 +31,10 @@ struct TWaylandEglDeviceContext : TEglDeviceContext {
 };
 
 TWaylandEglDeviceContext* WaylandRecord(TDeviceContext* dc) { return static_cast<TWaylandEglDeviceContext*>(dc); }
+const TWaylandEglDeviceContext* WaylandRecord(const TDeviceContext* dc)
+{
+    return static_cast<const TWaylandEglDeviceContext*>(dc);
+}
 
 // weston (10) adds a subsurface's view when a surface commits after the
 // subsurface has its first buffer: a GL child whose first frame comes after
@@ -54,6 +57,15 @@ void PresentWaylandFrame(TDeviceContext* presented)
         ShowFirstFrame(*dc);
 }
 
+// A top-level window's surface takes a buffer only while its frame is
+// configured: before its first configure (or once hidden) a commit with one
+// is a protocol error, which would end the program. The frame goes nowhere.
+void PresentTopLevelFrame(TDeviceContext* presented)
+{
+    if (WaylandRecord(presented)->Record->Configured)
+        PresentWaylandFrame(presented);
+}
+
 class TWaylandGl final : public TEglGl, private IWaylandGlWindows {
 public:
     explicit TWaylandGl(TWaylandWindowSystem& system)
@@ -72,7 +84,10 @@ protected:
     TEglDeviceContext* NewDeviceContext(HWND window) override;
     void DeleteDeviceContext(TEglDeviceContext* dc) override { delete WaylandRecord(dc); }
     EGLSurface NewWindowSurface(TEglDeviceContext& dc, const TEglPixelFormat& format) override;
-    TPresentCall PresentCall() const override { return PresentWaylandFrame; }
+    TPresentCall PresentCall(const TEglDeviceContext& dc) const override
+    {
+        return WaylandRecord(&dc)->Record->TopLevel() ? PresentTopLevelFrame : PresentWaylandFrame;
+    }
     // A wl_egl_window is resized in place; EGL takes the size at the next frame.
     EGLSurface ResizedWindowSurface(TEglDeviceContext& dc, const TEglPixelFormat& format) override;
     void WindowSurfaceDestroyed(TEglDeviceContext& dc) override;
@@ -132,6 +147,7 @@ TEglDeviceContext* TWaylandGl::NewDeviceContext(HWND window)
     if (!FSystem.IsLive(record))
         return nullptr;
     auto* dc = new TWaylandEglDeviceContext;
+    dc->System = &FSystem;
     dc->Record = record;
     TSize size = FSystem.ClientSizeOf(record);
     dc->Width = size.Width;
@@ -157,10 +173,9 @@ EGLSurface TWaylandGl::NewWindowSurface(TEglDeviceContext& made, const TEglPixel
     dc.Native = native;
     dc.Egl = display->Egl;
     dc.EglDisplay = display->Display;
-    dc.Pacing = new TWaylandGlPacing(FSystem, dc.Record->Surface);
+    dc.Pacing = std::make_unique<TWaylandGlPacing>(FSystem, dc.Record->Surface);
     dc.EglIntervalCleared = false;
     dc.FramePresented = false;
-    dc.System = &FSystem;
     FSystem.SetGlOwned(dc.Record, true);
     MarkOpaque(dc);
     return surface;
@@ -186,13 +201,12 @@ EGLSurface TWaylandGl::ResizedWindowSurface(TEglDeviceContext& resized, const TE
 void TWaylandGl::WindowSurfaceDestroyed(TEglDeviceContext& destroyed)
 {
     TWaylandEglDeviceContext& dc = *WaylandRecord(&destroyed);
-    delete dc.Pacing;
-    dc.Pacing = nullptr;
+    dc.Pacing.reset();
     if (dc.Native)
         wl_egl_window_destroy(dc.Native);
     dc.Native = nullptr;
     // A window that lives on (its device context released) is drawn by the backend again.
-    if (FSystem.IsLive(dc.Record))
+    if (!dc.Dead && FSystem.IsLive(dc.Record))
         FSystem.SetGlOwned(dc.Record, false);
 }
 

@@ -25,14 +25,12 @@
 #include "WinApi.h"
 #include "WindowSystem.h"
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -343,12 +341,10 @@ TEST_F(WaylandGlPanel, FormatHasTheBuffersAskedAndItsFramesShowOpaque)
         EXPECT_EQ(b.Samples, c.Expected.Samples);
         // Mesa's linear surfaces may encode too, as on X11: asked for, it must.
         EXPECT_TRUE(b.Srgb || !c.Expected.Srgb);
-        // The frame on screen, and not blended onto the form whatever its
-        // alpha. (weston's screenshot takes an XRGB buffer's unused byte for
-        // alpha, and a clear leaves 0 there: the frame is drawn, not cleared.)
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glColor4f(1, 0, 0, 1);
-        glRectf(-1, -1, 1, 1);
+        // The frame on screen, and not blended onto the form whatever its alpha.
+        glDisable(GL_FRAMEBUFFER_SRGB);
+        glClearColor(1, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
         EXPECT_TRUE(SwapBuffers(dc));
         wglMakeCurrent(nullptr, nullptr);
         std::optional<TWestonView> shownView;
@@ -471,6 +467,44 @@ TEST_F(WaylandGlPanel, HiddenPanelAtIntervalOneNeitherBlocksNorSpins)
     EXPECT_TRUE(RunLoopUntil([&] { return Frames.Frames >= frames + 10; }, LoopLimitMs));
 }
 
+// GL drawn on a form's own window: frames swapped before the compositor
+// has configured it (a buffer then would be a protocol error, the end of
+// the program) go nowhere, and once it is shown its frames are on screen.
+TEST_F(WaylandGlPanel, FramesOfAFormsOwnWindowWaitForItsFrame)
+{
+    auto* form = new TForm(Application);
+    form->SetBounds(0, 0, 200, 150);
+    form->SetCaption("WaylandGlOwnWindow");
+    HDC dc = GetDC(form->Handle());
+    PIXELFORMATDESCRIPTOR request = PixelFormatRequest(PanelPixelFormatFlags, 32, 24);
+    ASSERT_TRUE(SetPixelFormat(dc, ChoosePixelFormat(dc, &request), &request));
+    HGLRC rc = wglCreateContext(dc);
+    ASSERT_TRUE(wglMakeCurrent(dc, rc));
+    auto drawRed = [&] {
+        wglMakeCurrent(dc, rc);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor3f(1, 0, 0);
+        glRectf(-1, -1, 1, 1);
+        SwapBuffers(dc);
+    };
+    drawRed();
+    RunLoopFor(100);
+    form->Show();
+    std::optional<TWestonView> shown;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            drawRed();
+            shown = Server->SceneGraph().TopLevel("WaylandGlOwnWindow");
+            return shown && PixelsIn(Server->Screenshot(), *shown).Count(Red) == shown->Width * shown->Height;
+        },
+        ShowLimit, [] { RunLoopFor(20); }))
+        << "the form's own frames are not on screen";
+    wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(rc);
+    ReleaseDC(form->Handle(), dc);
+    delete form;
+}
+
 // A user minimising the form with its frame's button, on weston's
 // x11-backend driven through XTest. This xdg-shell has no state to tell a
 // minimised window by, nor a way for a user to restore it here (weston's
@@ -494,13 +528,7 @@ protected:
     {
         std::optional<TWestonView> form = Server->SceneGraph().TopLevel("WaylandGlTest");
         ASSERT_TRUE(form) << "the form is not on screen";
-        Server->MovePointer(form->Right() - 80, form->Top - 12);
-        Display* display = XOpenDisplay(Xvfb->DisplayName().c_str());
-        ASSERT_NE(display, nullptr);
-        XTestFakeButtonEvent(display, 1, True, CurrentTime);
-        XTestFakeButtonEvent(display, 1, False, CurrentTime);
-        XSync(display, False);
-        XCloseDisplay(display);
+        Server->Click(form->Right() - 80, form->Top - 12);
     }
 
     std::unique_ptr<TXvfbServer> Xvfb;
@@ -608,5 +636,27 @@ TEST_F(WaylandCubeDemo, CaptureIsTheFrameOnScreen)
     for (std::size_t i = 0; i < file.Rgb.size(); ++i)
         differing += file.Rgb[i] != screen->Rgb[i];
     EXPECT_EQ(differing, 0) << "the captured frame differs from the one on screen";
+}
+
+// Without an EGL vendor that renders (glvnd given none to load) there is no
+// GL on the compositor: the demo says what is missing, by display, and
+// writes nothing rather than a blank frame taken for a capture.
+TEST_F(WaylandCubeDemo, CaptureWithoutAnEglVendorSaysWhatIsMissingAndWritesNothing)
+{
+    const std::string path = ::testing::TempDir() + "glpanel-wayland-no-egl-" + std::to_string(::getpid()) + ".png";
+    std::remove(path.c_str());
+    TEnvironmentChanges noEgl = Server.Environment();
+    noEgl["__EGL_VENDOR_LIBRARY_FILENAMES"] = "/nonexistent.json";
+    TChildProcess demo(GLPANEL_BINARY_DIR "/CubeDemo", { "--still", "25", "35", "--capture", path }, noEgl);
+    auto status = demo.WaitForExit(20s);
+    ASSERT_TRUE(status.has_value()) << "CubeDemo --capture did not end";
+    EXPECT_TRUE(status->Exited && status->Code == 1) << status->Describe();
+    const std::string display = Server.SocketName();
+    EXPECT_EQ(demo.StandardError(),
+        "OpenGL cannot be drawn on the Wayland compositor on display '" + display
+            + "': EGL has no EGL_EXT_platform_wayland\n"
+              "CubeDemo: OpenGL is not available on display '"
+            + display + "': the display offers no OpenGL pixel format\n");
+    EXPECT_FALSE(std::filesystem::exists(path)) << "a capture was written with no GL to draw it";
 }
 }
