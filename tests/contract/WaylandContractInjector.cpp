@@ -88,19 +88,19 @@ public:
     // client learns of only by its frame callbacks stopping.
     bool Iconify(HWND topLevel) override { return ClickFrameButton(topLevel, TFrameButton::Minimize); }
 
-    // As weston's window on the Xvfb shows the output: its screenshot takes
-    // the byte an XRGB buffer leaves undefined for alpha. The screenshot is
-    // taken all the same, and dropped: weston answers it after a repaint of
-    // the output, so everything committed before is on the window by then.
+    // The output as weston composes it: its screenshot comes after a
+    // repaint, so everything committed before is in it.
     std::optional<TRgb> PixelAt(HWND window, int x, int y) override
     {
         std::optional<TPoint> origin = ClientOriginOnOutput(window);
-        if (!origin)
-            return 0xFF000000u; // off the output: no colour at all, which matches none
-        (void)Weston().Screenshot();
-        TPoint at { origin->X + x, origin->Y + y };
-        TWindowPixels pixel = Weston().OutputPixels(TRect { at.X, at.Y, at.X + 1, at.Y + 1 });
-        return pixel.Rgb.empty() ? 0xFF000000u : pixel.At(0, 0);
+        TFrameImage screen = Weston().Screenshot();
+        int screenX = origin ? origin->X + x : -1;
+        int screenY = origin ? origin->Y + y : -1;
+        // Off the output, or no screenshot, is no colour at all, and matches none.
+        if (screenX < 0 || screenY < 0 || screenX >= screen.Width || screenY >= screen.Height)
+            return 0xFF000000u;
+        const std::uint8_t* p = screen.Pixel(screenX, screenY);
+        return (TRgb { p[0] } << 16) | (TRgb { p[1] } << 8) | p[2];
     }
     bool SwappedFramesOnScreen() const override { return true; }
     std::optional<bool> PointerDrawn() override
