@@ -51,8 +51,10 @@ public:
     }
 
     // Only a click moves the focus within a client's window, and the sinks
-    // would hear it: the focus stays where weston put it, on the top-level
-    // window it activated when it was shown.
+    // would hear it; weston's switcher (Super+Tab) moves it away and back,
+    // but its keys are heard too (WaylandSeatTest checks that they are all
+    // that is). The focus stays where weston put it, on the top-level window
+    // it activated when it was shown.
     void FocusOn(HWND) override {}
     void Key(HWND focus, TVirtualKey key, bool down) override
     {

@@ -311,4 +311,24 @@ TEST_F(WaylandMessageWindow, IsDismissedByEnterEscapeOrItsButtonAndTheFormBehind
         EXPECT_FALSE(TWestonSeatEnvironment::Weston()->SceneGraph().TopLevel("Message").has_value());
     }
 }
+
+TEST_F(WaylandKeyboard, TheFocusTakenAwayAndGivenBackIsHeardOfOnlyByTheKeysThatReachTheWindow)
+{
+    // weston's window switcher: Super goes down to the window, Tab takes the
+    // focus away, Super's release gives it back.
+    FakeKey(XK_Super_L, true);
+    FakeKey(XK_Tab, true);
+    FakeKey(XK_Tab, false);
+    FakeKey(XK_Super_L, false);
+    std::string superDown = "down " + std::to_string(VK_LWIN) + " 0";
+    ASSERT_TRUE(PumpUntil([&] { return Journal.Count(superDown) > 0; })) << ::testing::PrintToString(Journal.Heard);
+    PumpFor(300ms);
+    // As on X11 and Win32, a key let go while the focus is elsewhere is not heard.
+    EXPECT_EQ(Journal.Heard, std::vector<std::string> { superDown }) << "the focus change itself was heard";
+    // The focus is back: keys reach the window again, with no modifier left over.
+    Journal.Heard.clear();
+    Type(XK_a);
+    EXPECT_TRUE(PumpUntil([&] { return Journal.Count("up 65 0") > 0; })) << ::testing::PrintToString(Journal.Heard);
+    EXPECT_EQ(Journal.Heard, (std::vector<std::string> { "down 65 0", "up 65 0" }));
+}
 }
