@@ -8,6 +8,7 @@
 // while the form behind it takes nothing.
 #include "WaitUntil.h"
 #include "WestonSeatEnvironment.h"
+#include "WindowPixels.h"
 #include "XInspect.h"
 
 #include "WindowSystem.h"
@@ -330,5 +331,58 @@ TEST_F(WaylandKeyboard, TheFocusTakenAwayAndGivenBackIsHeardOfOnlyByTheKeysThatR
     Type(XK_a);
     EXPECT_TRUE(PumpUntil([&] { return Journal.Count("up 65 0") > 0; })) << ::testing::PrintToString(Journal.Heard);
     EXPECT_EQ(Journal.Heard, (std::vector<std::string> { "down 65 0", "up 65 0" }));
+}
+
+// What weston draws for the pointer: where its view is and what it shows there.
+struct TCursorSeen {
+    TRect Place;
+    std::vector<std::uint32_t> Pixels;
+    bool operator==(const TCursorSeen& other) const
+    {
+        return Place.Left == other.Place.Left && Place.Top == other.Place.Top && Place.Right == other.Place.Right
+            && Place.Bottom == other.Place.Bottom && Pixels == other.Pixels;
+    }
+};
+
+std::optional<TCursorSeen> CursorSeen(const TWestonServer& weston)
+{
+    std::optional<TWestonView> cursor = weston.SceneGraph().Cursor();
+    if (!cursor)
+        return std::nullopt;
+    TRect place { cursor->Left, cursor->Top, cursor->Right(), cursor->Bottom() };
+    return TCursorSeen { place, PixelsOfImage(weston.Screenshot(), place).Rgb };
+}
+
+TEST_F(WaylandPointer, EachCursorOfTheTableShowsAShapeOfItsOwnFromTheTheme)
+{
+    std::optional<TPoint> origin = TWestonSeatEnvironment::ClientOriginOnOutput(Window);
+    ASSERT_TRUE(origin.has_value());
+    TWestonServer& weston = *TWestonSeatEnvironment::Weston();
+    weston.MovePointer(origin->X + 150, origin->Y + 100);
+    ASSERT_TRUE(PumpUntil([&] { return Journal.Count("move 150,100") > 0; }));
+    const TCursor table[] = { crArrow, crCross, crIBeam, crSizeNESW, crSizeNS, crSizeNWSE, crSizeWE, crUpArrow,
+        crHourGlass, crNo, crHandPoint };
+    std::vector<TCursorSeen> seen;
+    for (TCursor cursor : table) {
+        SCOPED_TRACE("cursor " + std::to_string(cursor));
+        // Under the pointer at rest: the change shows without a move.
+        Ws->SetWindowCursor(Window, cursor);
+        std::optional<TCursorSeen> shown;
+        EXPECT_TRUE(PumpUntil([&] {
+            shown = CursorSeen(weston);
+            return shown && (seen.empty() || !(*shown == seen.back()));
+        })) << "the cursor did not change";
+        if (shown) {
+            for (const TCursorSeen& earlier : seen)
+                EXPECT_FALSE(*shown == earlier) << "the same shape as an earlier cursor of the table";
+            seen.push_back(*shown);
+        }
+    }
+    // The default is the arrow, at the top of a window's parents.
+    Ws->SetWindowCursor(Window, crDefault);
+    EXPECT_TRUE(PumpUntil([&] {
+        std::optional<TCursorSeen> shown = CursorSeen(weston);
+        return shown && !seen.empty() && *shown == seen.front();
+    })) << "crDefault does not show the arrow";
 }
 }
