@@ -74,9 +74,9 @@ public:
     // x11Display names an X server larger than the output (TXvfbServer's):
     // then it runs in a window there (x11-backend) and XTest input on that
     // server reaches its clients. Returns once a client has connected and
-    // finished a round trip, and the desktop's shell has painted it; throws
-    // std::runtime_error naming what went wrong otherwise. The compositor
-    // ends with the test program.
+    // finished a round trip, and the desktop shell has painted the desktop;
+    // throws std::runtime_error naming what went wrong otherwise. The
+    // compositor ends with the test program.
     explicit TWestonServer(const std::string& x11Display = {}, TWestonShell shell = TWestonShell::Desktop);
     // Stops the compositor and removes its folder.
     ~TWestonServer();
