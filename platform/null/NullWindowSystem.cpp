@@ -55,9 +55,8 @@ TNullWindowSystem::TNullWindowSystem() { SetGl(NullGlBackend()); }
 TNullWindowSystem::~TNullWindowSystem()
 {
     // The GL side outlives the connection; the windows' surfaces go with them.
-    if (TNullGl* gl = NullGlBackend())
-        for (const auto& [handle, record] : FWindows)
-            gl->WindowDestroyed(handle);
+    for (const auto& [handle, record] : FWindows)
+        NullGlWindowDestroyed(handle);
     if (Connection == this)
         Connection = nullptr;
 }
@@ -104,8 +103,7 @@ void TNullWindowSystem::DestroyWindow(HWND window)
         DestroyWindow(child);
     if (FCapture == window)
         FCapture = nullptr;
-    if (TNullGl* gl = NullGlBackend())
-        gl->WindowDestroyed(window);
+    NullGlWindowDestroyed(window);
     FWindows.erase(window);
 }
 
@@ -129,8 +127,7 @@ void TNullWindowSystem::SetWindowBounds(HWND window, int left, int top, int widt
         record->Top = top;
         record->Width = std::max(1, width);
         record->Height = std::max(1, height);
-        if (TNullGl* gl = NullGlBackend())
-            gl->WindowResized(window, record->Width, record->Height);
+        NullGlWindowResized(window, record->Width, record->Height);
     }
 }
 
