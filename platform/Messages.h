@@ -44,7 +44,12 @@
     X(HandlerNotPublished, "Property %s.%s: its handler is not a published method of %s")     \
     X(LayoutReadFailed, "Error reading %s: %s")                                              \
     X(TextLibraryMissing, "Text cannot be shown: %s")                                        \
-    X(OffScreenGlMissing, "OpenGL cannot be drawn without a display: %s")
+    X(OffScreenGlMissing, "OpenGL cannot be drawn without a display: %s")                    \
+    X(CannotConnectToCompositor, "Cannot connect to the Wayland compositor on display '%s'")   \
+    X(CompositorWithoutXdgShell, "The Wayland compositor on display '%s' offers no xdg-shell")  \
+    X(CompositorConnectionLost, "Lost the connection to the Wayland compositor on display '%s'") \
+    X(DrawingLibraryMissing, "Windows cannot be drawn: %s")                                  \
+    X(FrameLibraryMissing, "Windows cannot be shown: %s")
 
 // A row's name, for the enumeration of a table's messages.
 #define MESSAGE_TABLE_ID(id, text) id,

@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -52,4 +53,27 @@ std::string ResolveLibraryCalls(void* library, std::pair<const char*, TCalls*>..
 inline std::string MissingCallReason(const char* fileName, const std::string& missing)
 {
     return std::string(fileName) + " has no " + missing + " (" + TakeLoaderError() + ")";
+}
+
+// A table of calls (TCalls) from the library, opened local and kept open
+// for the process: `resolve(library, calls)` looks them up and gives the
+// name of the first missing one (ResolveLibraryCalls). When the library
+// cannot be opened or lacks a call, `fail` hears why and there is no table.
+template <class TCalls, class TResolve, class TFail>
+std::optional<TCalls> OpenLibraryCalls(const char* fileName, TResolve resolve, TFail fail)
+{
+    std::string failure;
+    void* library = OpenOnDemandLibrary(fileName, failure);
+    if (!library) {
+        fail(failure);
+        return std::nullopt;
+    }
+    TCalls calls;
+    std::string missing = resolve(library, calls);
+    if (!missing.empty()) {
+        fail(MissingCallReason(fileName, missing));
+        dlclose(library);
+        return std::nullopt;
+    }
+    return calls;
 }

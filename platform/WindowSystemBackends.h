@@ -16,3 +16,7 @@ TRgb LightThemeSystemColorRgb(int index);
 std::unique_ptr<TWindowSystem> ConnectX11WindowSystem();   // platform/x11
 std::unique_ptr<TWindowSystem> ConnectWin32WindowSystem(); // platform/win32
 std::unique_ptr<TWindowSystem> ConnectNullWindowSystem();  // platform/null
+std::unique_ptr<TWindowSystem> ConnectWaylandWindowSystem(); // platform/wayland
+// The Wayland backend when $WAYLAND_DISPLAY names a compositor that offers
+// xdg-shell; null, silently, otherwise (a desktop with Xwayland has X too).
+std::unique_ptr<TWindowSystem> ConnectWaylandWindowSystemIfOffered();

@@ -1,7 +1,9 @@
-// Which backend serves the process: the build's own window system, unless
-// GLPANEL_WINDOW_SYSTEM names another one the build has (the null backend,
-// for running without a display). A missing display is never a reason to
-// pick another backend: the program says which display it could not open.
+// Which backend serves the process: the one GLPANEL_WINDOW_SYSTEM names, of
+// those the build has (the null backend, for running without a display).
+// Unset, the first backend that offers itself (Wayland, where
+// $WAYLAND_DISPLAY names a compositor with xdg-shell), else the build's own
+// window system, the first row. A backend named but missing is never a
+// reason to pick another: the program says which display it could not open.
 #include "WindowSystemBackends.h"
 #include "Messages.h"
 
@@ -12,9 +14,12 @@ namespace {
 struct TBackendEntry {
     const char* Name;
     std::unique_ptr<TWindowSystem> (*Connect)();
+    // Unset, the connection a backend makes when its system is there, or
+    // null (asked in order before the first row is taken); null for none.
+    std::unique_ptr<TWindowSystem> (*ConnectIfOffered)() = nullptr;
 };
 
-// The first is the default.
+// The first is the default, unless a backend offers itself (ConnectIfOffered).
 constexpr TBackendEntry Backends[] = {
 #ifdef GLPANEL_WINDOW_SYSTEM_X11
     { "x11", ConnectX11WindowSystem },
@@ -22,13 +27,31 @@ constexpr TBackendEntry Backends[] = {
 #ifdef GLPANEL_WINDOW_SYSTEM_WIN32
     { "win32", ConnectWin32WindowSystem },
 #endif
+#ifdef GLPANEL_WINDOW_SYSTEM_WAYLAND
+    { "wayland", ConnectWaylandWindowSystem, ConnectWaylandWindowSystemIfOffered },
+#endif
     { "null", ConnectNullWindowSystem },
 };
+
+bool NoneChosen()
+{
+    const char* chosen = std::getenv("GLPANEL_WINDOW_SYSTEM");
+    return !chosen || !*chosen;
+}
+
+std::unique_ptr<TWindowSystem> ConnectOffered()
+{
+    for (const TBackendEntry& backend : Backends)
+        if (backend.ConnectIfOffered)
+            if (std::unique_ptr<TWindowSystem> connection = backend.ConnectIfOffered())
+                return connection;
+    return nullptr;
+}
 
 const TBackendEntry& SelectedBackend()
 {
     const char* chosen = std::getenv("GLPANEL_WINDOW_SYSTEM");
-    if (!chosen || !*chosen)
+    if (NoneChosen())
         return Backends[0];
     std::string names;
     for (const TBackendEntry& backend : Backends) {
@@ -48,6 +71,8 @@ TWindowSystem* Open = nullptr;
 
 TWindowSystem& Connect()
 {
+    if (!Open && NoneChosen())
+        Open = ConnectOffered().release();
     if (!Open)
         Open = SelectedBackend().Connect().release();
     return *Open;

@@ -2,6 +2,7 @@
 #include "X11WindowSystem.h"
 
 #include "BackendFontRecords.h"
+#include "FontPattern.h"
 #include "XftLibrary.h"
 
 #include <algorithm>
@@ -32,16 +33,7 @@ void OpenFace(TBackendFont& font, Display* display, int screen)
     const TXftLibrary* xft = XftLibrary();
     if (!xft)
         return;
-    FcPattern* pattern = xft->FcPatternCreate();
-    // Requested name first, then the installed sans-serif font: layouts name
-    // "MS Sans Serif", which Linux desktops do not have, and get the
-    // desktop's sans-serif face instead.
-    if (!font.Request.Name.empty())
-        xft->FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(font.Request.Name.c_str()));
-    xft->FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-    xft->FcPatternAddDouble(pattern, FC_PIXEL_SIZE, std::max(1, font.Request.PixelHeight));
-    xft->FcPatternAddInteger(pattern, FC_WEIGHT, font.Request.Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    xft->FcPatternAddInteger(pattern, FC_SLANT, font.Request.Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPattern* pattern = FontPatternOf(*xft, font.Request);
     // On a screen of colormap cells (8-bit PseudoColor) the render
     // extension's glyphs come out as solid blocks: plain glyphs drawn
     // through the core protocol there.
@@ -169,12 +161,7 @@ void TX11WindowSystem::DrawTextLine(HWND window, int x, int y, const std::string
         static_cast<int>(text.size()));
     if (!font->Request.Underline && !font->Request.StrikeOut)
         return;
-    int width = MeasureText(font, text).Width;
-    int thickness = std::max(1, (face->ascent + face->descent) / 14);
-    if (font->Request.Underline)
-        FillRect(window, TRect { x, baseline + 1, x + width, baseline + 1 + thickness }, color);
-    if (font->Request.StrikeOut) {
-        int middle = baseline - face->ascent / 3;
-        FillRect(window, TRect { x, middle, x + width, middle + thickness }, color);
-    }
+    TTextDecorations lines = TextDecorationsOf(font->Request, face->ascent, face->descent, x, baseline, MeasureText(font, text).Width);
+    FillRect(window, lines.Underline, color);
+    FillRect(window, lines.StrikeOut, color);
 }

@@ -19,23 +19,15 @@ void SayTextCannotBeShown(const std::string& why)
 
 std::optional<TXftLibrary> OpenXftLibrary()
 {
-    std::string failure;
-    void* library = OpenOnDemandLibrary(XftFileName, failure);
-    if (!library) {
-        SayTextCannotBeShown(failure);
-        return std::nullopt;
-    }
-    TXftLibrary calls;
-#define XFT_LIBRARY_ENTRY(name) , std::pair { #name, &calls.name }
-    std::string missing = ResolveLibraryCalls(library XFT_LIBRARY_CALLS(XFT_LIBRARY_ENTRY));
-#undef XFT_LIBRARY_ENTRY
-    if (!missing.empty()) {
-        SayTextCannotBeShown(MissingCallReason(XftFileName, missing));
-        dlclose(library);
-        return std::nullopt;
-    }
     // Open for the rest of the process: fonts and drawing objects outlive any owner we could name.
-    return calls;
+    return OpenLibraryCalls<TXftLibrary>(
+        XftFileName,
+        [](void* library, TXftLibrary& calls) {
+#define XFT_LIBRARY_ENTRY(name) , std::pair { #name, &calls.name }
+            return ResolveLibraryCalls(library XFT_LIBRARY_CALLS(XFT_LIBRARY_ENTRY));
+#undef XFT_LIBRARY_ENTRY
+        },
+        SayTextCannotBeShown);
 }
 }
 

@@ -1,0 +1,162 @@
+// The Wayland backend's event queue and loop. The protocol's listeners
+// only queue what they hear (or change a record); sinks hear it from
+// DispatchNextEvent. The loop sleeps on the display's descriptor and a wake
+// pipe, its timeout cut short by input's timers (key repeat).
+#include "WaylandWindowSystem.h"
+
+#include "Messages.h"
+#include "WaylandInput.h"
+
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <chrono>
+#include <cstdio>
+#include <poll.h>
+#include <unistd.h>
+
+void TWaylandWindowSystem::Enqueue(TEventKind kind, TWaylandWindow* window, TDelivery deliver)
+{
+    FQueue.push_back(TEvent { kind, window, window->Serial, std::move(deliver) });
+}
+
+void TWaylandWindowSystem::QueueEvent(TWaylandWindow* window, TDelivery deliver)
+{
+    if (IsLive(window))
+        Enqueue(TEventKind::UserInput, window, std::move(deliver));
+}
+
+bool TWaylandWindowSystem::Live(const TEvent& event) const { return IsLive(event.Window) && event.Window->Serial == event.Serial; }
+
+void TWaylandWindowSystem::Deliver(TEvent& event)
+{
+    if (!Live(event))
+        return;
+    if (event.Kind == TEventKind::Paint) {
+        DeliverPaint(event.Window);
+        return;
+    }
+    // While a message window waits, the other windows take no input and
+    // cannot be closed.
+    if (event.Kind == TEventKind::UserInput && FMessageWindow && TopLevelOf(event.Window) != FMessageWindow)
+        return;
+    event.Deliver(*event.Window->Sink);
+}
+
+int TWaylandWindowSystem::EventsPending()
+{
+    if (!FQueue.empty())
+        return static_cast<int>(FQueue.size());
+    Flush();
+    FInput->RunDueTimers();
+    ReadAvailable();
+    return static_cast<int>(FQueue.size());
+}
+
+void TWaylandWindowSystem::DispatchNextEvent()
+{
+    if (FQueue.empty())
+        return;
+    TEvent event = std::move(FQueue.front());
+    FQueue.pop_front();
+    Deliver(event);
+    CommitDirtyWindows();
+}
+
+void TWaylandWindowSystem::Flush()
+{
+    CommitDirtyWindows();
+    // A full socket (EAGAIN) is sent on the next flush.
+    if (wl_display_flush(FDisplay) < 0 && errno != EAGAIN)
+        ConnectionLost();
+}
+
+void TWaylandWindowSystem::ReadAvailable() { PollOnce(0); }
+
+bool TWaylandWindowSystem::PollOnce(int timeoutMs)
+{
+    while (wl_display_prepare_read(FDisplay) != 0)
+        if (wl_display_dispatch_pending(FDisplay) < 0)
+            ConnectionLost();
+    pollfd watched[2] = { { wl_display_get_fd(FDisplay), POLLIN, 0 }, { FWakeReadFd, POLLIN, 0 } };
+    int ready = poll(watched, FWakeReadFd >= 0 ? 2 : 1, timeoutMs);
+    if (ready > 0 && watched[0].revents != 0) {
+        if (wl_display_read_events(FDisplay) < 0)
+            ConnectionLost();
+    } else {
+        wl_display_cancel_read(FDisplay);
+    }
+    if (ready < 0 && errno != EINTR)
+        ConnectionLostBecause(std::string("poll: ") + std::strerror(errno));
+    if (wl_display_dispatch_pending(FDisplay) < 0)
+        ConnectionLost();
+    if (ready > 0 && FWakeReadFd >= 0 && watched[1].revents != 0)
+        DrainWake();
+    return ready > 0;
+}
+
+void TWaylandWindowSystem::DrainWake()
+{
+    char bytes[64];
+    while (read(FWakeReadFd, bytes, sizeof bytes) > 0) {
+    }
+    FWoken = true;
+}
+
+bool TWaylandWindowSystem::WaitForEvents(int timeoutMs)
+{
+    using TClock = std::chrono::steady_clock;
+    const TClock::time_point deadline = TClock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    FWoken = false;
+    for (;;) {
+        Flush();
+        FInput->RunDueTimers();
+        if (!FQueue.empty() || FWoken)
+            break;
+        int wait = timeoutMs;
+        if (timeoutMs >= 0)
+            wait = static_cast<int>(std::max<std::int64_t>(
+                0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now() + std::chrono::microseconds(999)).count()));
+        int timer = FInput->MillisecondsToNextTimer();
+        if (timer >= 0 && (wait < 0 || timer < wait))
+            wait = timer;
+        PollOnce(wait);
+        // Nothing for a sink (the frame's own traffic, a timer with nothing
+        // to repeat): sleep on, unless the time is up.
+        if (!FQueue.empty() || FWoken || (timeoutMs >= 0 && TClock::now() >= deadline))
+            break;
+    }
+    FWoken = false;
+    return !FQueue.empty();
+}
+
+void TWaylandWindowSystem::Wake()
+{
+    if (FWakeWriteFd < 0)
+        return;
+    char byte = 1;
+    // A full pipe wakes the loop already.
+    ssize_t written = write(FWakeWriteFd, &byte, 1);
+    (void)written;
+}
+
+void TWaylandWindowSystem::ConnectionLost() { ConnectionLostBecause({}); }
+
+void TWaylandWindowSystem::ConnectionLostBecause(const std::string& detail)
+{
+    std::string message = LayerMessage(TMessageId::CompositorConnectionLost, FDisplayName);
+    const wl_interface* interface = nullptr;
+    std::uint32_t id = 0;
+    if (wl_display_get_error(FDisplay) == EPROTO) {
+        std::uint32_t code = wl_display_get_protocol_error(FDisplay, &interface, &id);
+        message += ": protocol error " + std::to_string(code) + " on " + (interface ? interface->name : "an object") + "@"
+            + std::to_string(id);
+    } else if (!detail.empty()) {
+        message += ": " + detail;
+    }
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fflush(stderr);
+    _exit(1);
+}
