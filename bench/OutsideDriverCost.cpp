@@ -1,7 +1,5 @@
 #include "OutsideDriverCost.h"
 
-#include "XvfbServer.h"
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -108,29 +106,25 @@ long long InstructionsOutsideDriver(const std::string& callgrindFile)
 }
 
 namespace {
-// A loop program's `frames` mode run under callgrind, on an X server of its
-// own: windows of runs side by side on one screen would cover each other,
-// and how often a loop is told so (or, for freeglut, how long it spins
-// waiting to be uncovered) is not the same in two runs.
+// A loop program's `frames` mode run under callgrind, on a display server of its own.
 struct TCallgrindRun {
     std::string Program;
     std::string Output;
-    std::unique_ptr<TXvfbServer> Server;
+    TPrivateDisplay Display;
     std::unique_ptr<TChildProcess> Process;
 };
 
-TCallgrindRun StartCallgrind(const std::string& program, long frames, const std::vector<std::string>& options,
-    const std::string& output, const TEnvironmentChanges& environment)
+TCallgrindRun StartCallgrind(const TLoopProgram& program, long frames, const std::vector<std::string>& options,
+    const std::string& output, const TEnvironmentChanges& environment, const TPrivateDisplayMaker& display)
 {
     TCallgrindRun run;
-    run.Program = program;
+    run.Program = program.Path;
     run.Output = output;
-    run.Server = std::make_unique<TXvfbServer>();
-    TEnvironmentChanges onServer = environment;
-    onServer["DISPLAY"] = run.Server->DisplayName();
+    run.Display = display();
+    TEnvironmentChanges onServer = WithChanges(WithChanges(environment, program.Environment), run.Display.Environment);
     std::vector<std::string> arguments { "--tool=callgrind", "--callgrind-out-file=" + output };
     arguments.insert(arguments.end(), options.begin(), options.end());
-    arguments.insert(arguments.end(), { program, "frames", std::to_string(frames) });
+    arguments.insert(arguments.end(), { program.Path, "frames", std::to_string(frames) });
     run.Process = std::make_unique<TChildProcess>("valgrind", arguments, onServer);
     return run;
 }
@@ -168,8 +162,8 @@ long long TotalInstructions(const std::string& callgrindFile)
 }
 }
 
-std::vector<double> InstructionsPerFrame(
-    const std::vector<std::string>& programs, long frames, const TEnvironmentChanges& environment)
+std::vector<double> InstructionsPerFrame(const std::vector<TLoopProgram>& programs, long frames,
+    const TEnvironmentChanges& environment, const TPrivateDisplayMaker& display)
 {
     std::string directory = NewCallgrindDirectory();
     std::vector<TCallgrindRun> runs;
@@ -177,7 +171,7 @@ std::vector<double> InstructionsPerFrame(
         for (long count : { frames, 2 * frames })
             runs.push_back(StartCallgrind(programs[i], count,
                 { "--collect-atstart=no", "--toggle-collect=BenchFrames" },
-                directory + "/" + std::to_string(i) + "-" + std::to_string(count) + ".out", environment));
+                directory + "/" + std::to_string(i) + "-" + std::to_string(count) + ".out", environment, display));
     std::vector<double> perFrame;
     std::string failure;
     for (std::size_t i = 0; i < runs.size(); i += 2) {
@@ -199,13 +193,14 @@ std::vector<double> InstructionsPerFrame(
     return perFrame;
 }
 
-std::vector<double> InstructionsToFirstFrame(const std::vector<std::string>& programs, const TEnvironmentChanges& environment)
+std::vector<double> InstructionsToFirstFrame(const std::vector<TLoopProgram>& programs,
+    const TEnvironmentChanges& environment, const TPrivateDisplayMaker& display, const std::string& swapFunction)
 {
     std::string directory = NewCallgrindDirectory();
     std::vector<TCallgrindRun> runs;
     for (std::size_t i = 0; i < programs.size(); ++i)
-        runs.push_back(StartCallgrind(programs[i], 1, { "--dump-after=glXSwapBuffers" },
-            directory + "/" + std::to_string(i) + ".out", environment));
+        runs.push_back(StartCallgrind(programs[i], 1, { "--dump-after=" + swapFunction },
+            directory + "/" + std::to_string(i) + ".out", environment, display));
     std::vector<double> counts;
     std::string failure;
     for (TCallgrindRun& run : runs) {
