@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "ChildProcess.h"
 #include "ProcessStats.h"
+#include "Project1Looks.h"
 #include "WaitUntil.h"
 #include "XInspect.h"
 #include "XvfbServer.h"
@@ -30,32 +31,6 @@ const std::string Project1Path = GLPANEL_BINARY_DIR "/Project1";
 // Sanitizer builds start several times slower; the bounds leave room for them.
 constexpr auto StartLimit = 30s;
 constexpr auto ExitLimit = 15s;
-
-constexpr std::uint32_t ButtonFace = 0xF0F0F0;
-
-// Libraries a process maps once it has made (or asked for) a GL context.
-const std::vector<std::string> GlDriverLibraries = { "libGLX_mesa", "swrast_dri", "libgallium" };
-
-bool Dark(std::uint32_t rgb)
-{
-    int sum = static_cast<int>((rgb >> 16) & 0xFF) + static_cast<int>((rgb >> 8) & 0xFF) + static_cast<int>(rgb & 0xFF);
-    return sum < 3 * 0x60;
-}
-
-// The bounding box of the caption's ink (empty when there is none).
-TRect DarkBounds(const TWindowPixels& pixels)
-{
-    TRect box { pixels.Width, pixels.Height, 0, 0 };
-    for (int y = 0; y < pixels.Height; ++y)
-        for (int x = 0; x < pixels.Width; ++x)
-            if (Dark(pixels.At(x, y))) {
-                box.Left = std::min(box.Left, x);
-                box.Top = std::min(box.Top, y);
-                box.Right = std::max(box.Right, x + 1);
-                box.Bottom = std::max(box.Bottom, y + 1);
-            }
-    return box.Right == 0 ? TRect {} : box;
-}
 
 std::vector<Window> ViewableTopLevelWindows()
 {
@@ -105,14 +80,6 @@ std::string MessageBefore(TMessageId id, const std::string& argumentPart)
     return text.substr(0, text.find(argumentPart));
 }
 
-std::string Listed(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const auto& line : lines)
-        text += "\n  " + line;
-    return text;
-}
-
 // One private server for the whole test process; the program is started
 // anew for every test.
 class Project1Running : public ::testing::Test {
@@ -141,7 +108,7 @@ protected:
                 Form = forms[0];
                 Panel = children[0];
                 // Painted: the caption's ink is on the screen.
-                return DarkBounds(ReadWindowPixels(Panel)).Width() > 0;
+                return ReadWindowPixels(Panel).DarkInkBounds().Width() > 0;
             },
             StartLimit);
         ASSERT_TRUE(Program->Running()) << "Project1 ended during start-up: "
@@ -156,12 +123,6 @@ protected:
         Program.reset();
     }
 
-
-    void ExpectNoGlDriverMapped(const char* when)
-    {
-        std::vector<std::string> mapped = MappedFilesMatching(Program->Pid(), GlDriverLibraries);
-        EXPECT_TRUE(mapped.empty()) << when << ", the program has loaded a GL driver:" << Listed(mapped);
-    }
 
     static inline std::unique_ptr<TXvfbServer> Server;
     std::unique_ptr<TChildProcess> Program;
@@ -198,26 +159,7 @@ TEST_F(Project1Running, HoldsOnePanelWindowAtItsStoredPlace)
 
 TEST_F(Project1Running, PanelFaceIsButtonFaceWithTheCaptionCentred)
 {
-    TWindowPixels pixels = ReadWindowPixels(Panel);
-    ASSERT_EQ(pixels.Width, 185);
-    ASSERT_EQ(pixels.Height, 201);
-    // A flat panel: no bevel, so even the edge pixels are face colour.
-    const TPoint faceSamples[] = { { 0, 0 }, { 184, 0 }, { 0, 200 }, { 184, 200 }, { 92, 5 }, { 5, 100 }, { 92, 195 } };
-    for (TPoint p : faceSamples)
-        EXPECT_EQ(pixels.At(p.X, p.Y), ButtonFace) << "panel pixel (" << p.X << ", " << p.Y << ")";
-    EXPECT_GT(pixels.Count(ButtonFace), 185 * 201 * 9 / 10);
-
-    TRect ink = DarkBounds(pixels);
-    ASSERT_GT(ink.Width(), 0) << "no caption ink on the panel";
-    // "OpenGlPanel1" in an 11-pixel font: a line of text, far from filling the panel.
-    EXPECT_GT(ink.Width(), 30);
-    EXPECT_LT(ink.Width(), 150);
-    EXPECT_GT(ink.Height(), 5);
-    EXPECT_LT(ink.Height(), 25);
-    double inkCentreX = (ink.Left + ink.Right) / 2.0;
-    double inkCentreY = (ink.Top + ink.Bottom) / 2.0;
-    EXPECT_NEAR(inkCentreX, 185 / 2.0, 2.0) << "ink from x " << ink.Left << " to " << ink.Right;
-    EXPECT_NEAR(inkCentreY, 201 / 2.0, 2.5) << "ink from y " << ink.Top << " to " << ink.Bottom;
+    ExpectFlatPanelWithCentredCaption(ReadWindowPixels(Panel));
 }
 
 TEST_F(Project1Running, FormAroundThePanelIsButtonFace)
@@ -225,7 +167,7 @@ TEST_F(Project1Running, FormAroundThePanelIsButtonFace)
     TWindowPixels pixels = ReadWindowPixels(Form);
     const TPoint samples[] = { { 5, 5 }, { 100, 100 }, { 400, 300 }, { 860, 630 }, { 116 + 200, 52 + 100 } };
     for (TPoint p : samples)
-        EXPECT_EQ(pixels.At(p.X, p.Y), ButtonFace) << "form pixel (" << p.X << ", " << p.Y << ")";
+        EXPECT_EQ(pixels.At(p.X, p.Y), Project1ButtonFace) << "form pixel (" << p.X << ", " << p.Y << ")";
 }
 
 TEST_F(Project1Running, PointerIsHiddenOverThePanelAndShownElsewhere)
@@ -252,7 +194,7 @@ TEST_F(Project1Running, PointerIsHiddenOverThePanelAndShownElsewhere)
             << "pointer " << c.Where << " (" << c.Root.X << ", " << c.Root.Y << ") should be "
             << (c.Visible ? "visible" : "hidden");
     }
-    ExpectNoGlDriverMapped("after the pointer moved over the panel");
+    ExpectNoGlDriverMapped(Program->Pid(), "after the pointer moved over the panel");
 }
 
 TEST_F(Project1Running, IdlesWithoutUsingTheProcessor)
@@ -267,7 +209,7 @@ TEST_F(Project1Running, IdlesWithoutUsingTheProcessor)
 
 TEST_F(Project1Running, NeverLoadsAGlDriver)
 {
-    ExpectNoGlDriverMapped("once the window is painted");
+    ExpectNoGlDriverMapped(Program->Pid(), "once the window is painted");
     // Repaints: hide the panel behind a window of ours, then uncover it.
     Display* display = InspectionDisplay();
     Window cover = XCreateSimpleWindow(display, DefaultRootWindow(display), 250, 120, 400, 300, 0, 0, 0);
@@ -278,10 +220,10 @@ TEST_F(Project1Running, NeverLoadsAGlDriver)
     XSync(display, False);
     XDestroyWindow(display, cover);
     XSync(display, False);
-    EXPECT_TRUE(WaitUntil([&] { return DarkBounds(ReadWindowPixels(Panel)).Width() > 0; }, 5s))
+    EXPECT_TRUE(WaitUntil([&] { return ReadWindowPixels(Panel).DarkInkBounds().Width() > 0; }, 5s))
         << "the panel was not painted again after being uncovered";
     std::this_thread::sleep_for(500ms);
-    ExpectNoGlDriverMapped("after repaints");
+    ExpectNoGlDriverMapped(Program->Pid(), "after repaints");
 }
 
 TEST_F(Project1Running, WindowIconIsTheProgramIcon32By32)

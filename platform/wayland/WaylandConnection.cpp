@@ -169,6 +169,7 @@ void TWaylandWindowSystem::BindGlobal(wl_registry* registry, std::uint32_t name,
         wl_output_add_listener(output, &OutputListener, &FScale);
         FOutputs.push_back(output);
     } else if (std::strcmp(interface, wl_seat_interface.name) == 0) {
+        ++FSeatsOffered;
         if (FInput)
             FInput->BindSeat(registry, name, version);
         else

@@ -19,6 +19,8 @@ namespace {
 // How long a frame callback may be outstanding before the window counts as
 // not shown anywhere: several frames at any refresh rate.
 constexpr std::int64_t StallMs = 250;
+// The largest image a window is drawn on, a side.
+constexpr int MaxImageSide = 8192;
 // How often a window asked about is probed for being shown.
 constexpr std::int64_t ProbeMs = 100;
 
@@ -101,14 +103,9 @@ void TWaylandWindowSystem::DeliverPaint(TWaylandWindow* window)
     window->PaintQueued = false;
     if (!Viewable(window))
         return;
-    if (!window->GlOwned) {
-        TSize size = ClientSizeOf(window);
-        if (BackingCairo(window->Backing, size.Width, size.Height)) {
-            ClearBacking(*window->Backing, window->Background);
-            window->Drawn = true;
-            MarkDirty(window);
-        }
-    }
+    // Cleared as a window system clears a window it exposes.
+    if (DrawingOn(window))
+        ClearBacking(*window->Backing, window->Background);
     window->Sink->WindowPaint();
 }
 
@@ -117,6 +114,14 @@ cairo_t* TWaylandWindowSystem::DrawingOn(TWaylandWindow* window)
     if (window->GlOwned)
         return nullptr;
     TSize size = ClientSizeOf(window);
+    // Past what any output shows, a window's image would only cost memory
+    // (and its copy, time): larger windows show their first pixels.
+    size.Width = std::min(size.Width, MaxImageSide);
+    size.Height = std::min(size.Height, MaxImageSide);
+    // A buffer is whole surface units: at scale N its sides are multiples of
+    // N (the few pixels past the client area show the background).
+    size.Width = (size.Width + FScale - 1) / FScale * FScale;
+    size.Height = (size.Height + FScale - 1) / FScale * FScale;
     bool fresh = !window->Backing || window->Backing->Width != size.Width || window->Backing->Height != size.Height;
     cairo_t* cairo = BackingCairo(window->Backing, size.Width, size.Height);
     if (!cairo)

@@ -160,6 +160,9 @@ private:
     void PlaceChild(TWaylandWindow* window);
     void ClientSizeChanged(TWaylandWindow* window, TSize before);
 
+    // The oldest top-level window shown: a message window's owner.
+    TWaylandWindow* MainTopLevelWindow() const;
+
     // Top-level windows' frames (WaylandFrames.cpp).
     bool OpenFrames();
     void ShowTopLevel(TWaylandWindow* window);
@@ -200,6 +203,7 @@ private:
     wl_shm* FShm = nullptr;
     std::vector<wl_output*> FOutputs;
     std::vector<TGlobal> FSeats; // offered before input was made
+    int FSeatsOffered = 0;
     bool FAnswered = false;
     bool FXdgShellOffered = false;
     int FScale = 1;

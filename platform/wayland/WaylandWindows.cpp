@@ -276,5 +276,3 @@ bool TWaylandWindowSystem::WindowViewable(HWND window)
 }
 
 TRgb TWaylandWindowSystem::SystemColorRgb(int index) { return LightThemeSystemColorRgb(index); }
-
-void TWaylandWindowSystem::ShowMessageWindow(const std::string&, const std::string&) {}

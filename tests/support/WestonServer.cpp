@@ -11,11 +11,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <poll.h>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -28,17 +27,8 @@ namespace {
 constexpr auto StartLimit = std::chrono::seconds(20);
 constexpr auto ToolLimit = std::chrono::seconds(10);
 
-std::string ConfigText()
-{
-    // The fade-in keeps the output black for a second; idle blanking stops
-    // every frame and screenshot after it; the panel's clock and the
-    // wallpaper would make the desktop differ from screenshot to screenshot.
-    char colour[16];
-    std::snprintf(colour, sizeof colour, "0xff%06x", static_cast<unsigned>(TWestonServer::BackgroundColour));
-    return "[core]\nidle-time=0\n"
-           "[shell]\nstartup-animation=none\npanel-position=none\nbackground-image=\nbackground-color="
-        + std::string(colour) + "\n";
-}
+// Shared with the scripts that run programs on a private weston.
+const char* const ConfigPath = GLPANEL_SOURCE_DIR "/tests/support/weston.ini";
 
 std::string NewRuntimeDirectory()
 {
@@ -49,13 +39,35 @@ std::string NewRuntimeDirectory()
     return pattern;
 }
 
-// Whether a client can connect to the socket and finish a round trip.
-bool Answers(const std::string& socketPath)
+// Whether a client can connect to the socket and finish a round trip
+// within limit (wl_display_roundtrip would wait for ever on a compositor
+// that accepted the connection and then hung).
+bool Answers(const std::string& socketPath, std::chrono::milliseconds limit)
 {
     wl_display* display = wl_display_connect(socketPath.c_str());
     if (!display)
         return false;
-    bool answered = wl_display_roundtrip(display) >= 0;
+    bool answered = false;
+    static const wl_callback_listener listener { [](void* done, wl_callback*, std::uint32_t) { *static_cast<bool*>(done) = true; } };
+    wl_callback* callback = wl_display_sync(display);
+    wl_callback_add_listener(callback, &listener, &answered);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!answered && wl_display_flush(display) >= 0) {
+        if (wl_display_prepare_read(display) != 0) {
+            if (wl_display_dispatch_pending(display) < 0)
+                break;
+            continue;
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd ready { wl_display_get_fd(display), POLLIN, 0 };
+        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+            wl_display_cancel_read(display);
+            break;
+        }
+        if (wl_display_read_events(display) < 0 || wl_display_dispatch_pending(display) < 0)
+            break;
+    }
+    wl_callback_destroy(callback);
     wl_display_disconnect(display);
     return answered;
 }
@@ -170,17 +182,15 @@ TWestonSceneGraph ParseWestonSceneGraph(const std::string& text)
     return graph;
 }
 
-TWestonServer::TWestonServer(const std::string& x11Display)
+TWestonServer::TWestonServer(const std::string& x11Display, TWestonShell shell)
     : FX11Display(x11Display)
 {
     static std::atomic<int> started { 0 };
     FRuntimeDirectory = NewRuntimeDirectory();
     FSocketName = "glpanel-" + std::to_string(getpid()) + "-" + std::to_string(started++);
-    const std::string config = FRuntimeDirectory + "/weston.ini";
-    std::ofstream(config) << ConfigText();
-
     std::vector<std::string> arguments { "--backend=" + std::string(x11Display.empty() ? "headless" : "x11") + "-backend.so",
-        "--use-pixman", "--debug", "--idle-time=0", "--socket=" + FSocketName, "-c", config,
+        std::string("--shell=") + (shell == TWestonShell::Desktop ? "desktop" : "fullscreen") + "-shell.so",
+        "--use-pixman", "--debug", "--idle-time=0", "--socket=" + FSocketName, "-c", ConfigPath,
         "--width=" + std::to_string(OutputWidth), "--height=" + std::to_string(OutputHeight) };
     // Nothing of the test's own session may leak in: weston would nest in a
     // compositor named there, and its shell client would inherit the rest.
@@ -196,17 +206,20 @@ TWestonServer::TWestonServer(const std::string& x11Display)
     // The shell's client paints the desktop a little after weston answers;
     // its background's view appears once it has.
     auto desktopShown = [&] {
+        if (shell != TWestonShell::Desktop)
+            return true;
         try {
             return RunTool("weston-debug", { "scene-graph" }, Environment()).find("background for output") != std::string::npos;
         } catch (const std::runtime_error&) {
             return false;
         }
     };
-    auto ready = [&] { return access(socketPath.c_str(), F_OK) == 0 && Answers(socketPath) && desktopShown(); };
-    // Which of the two ended the wait, if either, is asked next.
-    (void)WaitUntil([&] { return !FWeston->Running() || ready(); }, StartLimit, [] { std::this_thread::sleep_for(2ms); });
-    if (!FWeston->Running() || !ready()) {
-        std::string why = FWeston->Running() ? "did not answer a client within " + std::to_string(StartLimit.count()) + " s"
+    auto ready = [&] { return access(socketPath.c_str(), F_OK) == 0 && Answers(socketPath, 2s) && desktopShown(); };
+    bool isReady = false;
+    (void)WaitUntil([&] { return (isReady = ready()) || !FWeston->Running(); }, StartLimit,
+        [] { std::this_thread::sleep_for(2ms); });
+    if (!isReady) {
+        std::string why = FWeston->Running() ? "was not ready (a client's round trip, the desktop shown) within " + std::to_string(StartLimit.count()) + " s"
                                              : "ended during start-up";
         std::string log = Tail(Log());
         FWeston.reset();

@@ -51,24 +51,29 @@ struct TWestonSceneGraph {
 // know are skipped.
 TWestonSceneGraph ParseWestonSceneGraph(const std::string& text);
 
+// The shell weston runs: its desktop (xdg-shell, what the backend needs), or
+// its fullscreen shell, which offers no xdg-shell (for the message saying so).
+enum class TWestonShell { Desktop, FullscreenOnly };
+
 class TWestonServer {
 public:
     // The output's size, which a 870x640 form with its frame's shadow fits in.
     static constexpr int OutputWidth = 1024;
     static constexpr int OutputHeight = 768;
-    // The desktop's colour (0xRRGGBB), a plain one so a screenshot can tell
-    // what is a client's from what is not.
+    // The desktop's colour (0xRRGGBB) as weston.ini sets it, a plain one so
+    // a screenshot can tell what is a client's from what is not.
     static constexpr std::uint32_t BackgroundColour = 0x204060;
 
     // Starts weston on a socket and XDG_RUNTIME_DIR (0700) of its own, with
-    // the shell's start-up fade, panel, wallpaper and idle blanking off, and
-    // the screenshooter and scene graph enabled (--debug). Headless (no
-    // seat: no pointer, no keyboard) unless x11Display names an X server:
+    // tests/support/weston.ini and the screenshooter and scene graph enabled
+    // (--debug). Headless (no seat: no pointer, no keyboard) unless
+    // x11Display names an X server larger than the output (TXvfbServer's):
     // then it runs in a window there (x11-backend) and XTest input on that
     // server reaches its clients. Returns once a client has connected and
-    // finished a round trip; throws std::runtime_error naming what went
-    // wrong otherwise. The compositor ends with the test program.
-    explicit TWestonServer(const std::string& x11Display = {});
+    // finished a round trip, and the desktop's shell has painted it; throws
+    // std::runtime_error naming what went wrong otherwise. The compositor
+    // ends with the test program.
+    explicit TWestonServer(const std::string& x11Display = {}, TWestonShell shell = TWestonShell::Desktop);
     // Stops the compositor and removes its folder.
     ~TWestonServer();
     TWestonServer(const TWestonServer&) = delete;

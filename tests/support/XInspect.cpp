@@ -302,16 +302,14 @@ void FakeMotionInto(Window window, int x, int y, Display* display)
     XSync(display, False);
 }
 
-void FakeButton(unsigned int button, bool press)
+void FakeButton(unsigned int button, bool press, Display* display)
 {
-    Display* display = InspectionDisplay();
     XTestFakeButtonEvent(display, button, press ? True : False, CurrentTime);
     XSync(display, False);
 }
 
-void FakeKey(unsigned long keysym, bool press)
+void FakeKey(unsigned long keysym, bool press, Display* display)
 {
-    Display* display = InspectionDisplay();
     XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), press ? True : False, CurrentTime);
     XSync(display, False);
 }

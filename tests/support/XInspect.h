@@ -84,8 +84,8 @@ void ClickInto(Window window, int x, int y);
 // point of a window (which may lie outside it), press or release a pointer
 // button (4 and 5 are a wheel's notches away from and toward the user), a key.
 void FakeMotionInto(Window window, int x, int y, Display* display = InspectionDisplay());
-void FakeButton(unsigned int button, bool press);
-void FakeKey(unsigned long keysym, bool press);
+void FakeButton(unsigned int button, bool press, Display* display = InspectionDisplay());
+void FakeKey(unsigned long keysym, bool press, Display* display = InspectionDisplay());
 
 // A connection of its own to a named display, watching another client (a
 // child program) from outside: when its windows are mapped, how many there

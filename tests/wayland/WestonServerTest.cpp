@@ -7,6 +7,7 @@
 #include "ChildProcess.h"
 #include "WaitUntil.h"
 #include "WestonServer.h"
+#include "WindowPixels.h"
 #include "XvfbServer.h"
 
 #include <sys/stat.h>
@@ -20,12 +21,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto ShowLimit = 10s;
-
-std::uint32_t RgbAt(const TFrameImage& image, int x, int y)
-{
-    const std::uint8_t* p = image.Pixel(x, y);
-    return (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
-}
 
 bool Contains(const TWestonView& outer, const TWestonView& inner)
 {
@@ -89,19 +84,28 @@ TEST(WestonServer, StartsPrivateAndReadyAndLeavesNothingBehind)
     EXPECT_FALSE(std::filesystem::exists(folder)) << folder << " was left behind";
 }
 
-TEST(WestonServer, HeadlessHasNoSeatAndTheX11BackendHasOne)
+TEST(WestonServer, OffersASeatOnlyOnTheX11BackendAndXdgShellOnlyWithTheDesktop)
 {
     TXvfbServer xvfb;
     struct TCase {
         const char* Name;
         std::string X11Display;
+        TWestonShell Shell;
         bool Seat;
+        bool XdgShell;
     };
-    const TCase cases[] = { { "headless", "", false }, { "x11-backend", xvfb.DisplayName(), true } };
+    const TCase cases[] = {
+        { "headless", "", TWestonShell::Desktop, false, true },
+        { "x11-backend", xvfb.DisplayName(), TWestonShell::Desktop, true, true },
+        { "fullscreen shell", "", TWestonShell::FullscreenOnly, false, false },
+    };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        TWestonServer server(c.X11Display);
-        EXPECT_EQ(Globals(server).find("'wl_seat'") != std::string::npos, c.Seat);
+        TWestonServer server(c.X11Display, c.Shell);
+        std::string globals = Globals(server);
+        EXPECT_EQ(globals.find("'wl_seat'") != std::string::npos, c.Seat);
+        EXPECT_EQ(globals.find("'xdg_wm_base'") != std::string::npos, c.XdgShell);
+        EXPECT_NE(globals.find("'wl_compositor'"), std::string::npos) << "weston-info reached no compositor";
     }
 }
 
@@ -155,15 +159,16 @@ TEST(WestonServer, ScreenshotShowsTheDesktopAndTheClientWhereTheSceneGraphPlaces
     TShownClient client = ShowClient(server, "weston-simple-shm", "simple-shm");
     const TWestonView& view = client.TopLevel;
     ASSERT_GT(view.Width, 0);
-    TFrameImage shot = server.Screenshot();
-    ASSERT_EQ(shot.Width, TWestonServer::OutputWidth);
-    ASSERT_EQ(shot.Height, TWestonServer::OutputHeight);
+    TFrameImage image = server.Screenshot();
+    ASSERT_EQ(image.Width, TWestonServer::OutputWidth);
+    ASSERT_EQ(image.Height, TWestonServer::OutputHeight);
+    TWindowPixels shot = PixelsOfImage(image, TRect { 0, 0, image.Width, image.Height });
     int desktopInside = 0;
     int otherOutside = 0;
     for (int y = 0; y < shot.Height; ++y)
         for (int x = 0; x < shot.Width; ++x) {
             bool inside = x >= view.Left && x < view.Right() && y >= view.Top && y < view.Bottom();
-            bool desktop = RgbAt(shot, x, y) == TWestonServer::BackgroundColour;
+            bool desktop = shot.At(x, y) == TWestonServer::BackgroundColour;
             desktopInside += inside && desktop;
             otherOutside += !inside && !desktop;
         }

@@ -1,0 +1,66 @@
+// The modal message window: a top-level window of the backend's own, its
+// frame's parent the program's first form, with a loop of its own that
+// keeps the other windows painted (their input and close requests dropped)
+// until the user dismisses it.
+#include "WaylandWindowSystem.h"
+
+#include "MessageWindowParts.h"
+#include "WaylandInput.h"
+
+TWaylandWindow* TWaylandWindowSystem::MainTopLevelWindow() const
+{
+    TWaylandWindow* oldest = nullptr;
+    for (const auto& [key, window] : FWindows)
+        if (window->TopLevel() && window->Frame && (!oldest || window->Serial < oldest->Serial))
+            oldest = window.get();
+    return oldest;
+}
+
+void TWaylandWindowSystem::ShowMessageWindow(const std::string& title, const std::string& text)
+{
+    // A compositor without a seat (a headless one in a test) has nobody to
+    // click OK: a modal window would wait for ever. The message is on
+    // standard error already.
+    if (FSeatsOffered == 0)
+        return;
+    // A window that held the pointer would keep the message's button from being clicked.
+    ReleaseCapture();
+    TMessageLayout layout = LayOutMessage(*this, text);
+    TWindowParams params;
+    params.Width = layout.Width;
+    // The client area is the layout's: the frame's title bar comes on top.
+    params.Height = SaturatedSum(layout.Height, FTitleBarHeight);
+    params.Background = MessageFaceColor();
+    params.Title = title;
+
+    bool dismissed = false;
+    TMessageBoxSink box(*this, layout, dismissed);
+    TMessageButtonSink button(*this, layout, dismissed);
+    box.Window = CreateBackendWindow(params, &box);
+    if (!box.Window)
+        return;
+    button.Window = CreateBackendWindow(MessageButtonParams(layout, box.Window), &button);
+    if (button.Window)
+        ShowWindow(button.Window, true);
+    TWaylandWindow* window = WaylandWindowOf(box.Window);
+    window->Owner = MainTopLevelWindow();
+    TWaylandWindow* outer = FMessageWindow;
+    FMessageWindow = window;
+    ShowWindow(box.Window, true);
+    while (!dismissed) {
+        if (!EventsPending()) {
+            WaitForEvents(-1);
+            continue;
+        }
+        try {
+            DispatchNextEvent();
+        } catch (...) {
+            // A failure while another window repaints behind the message
+            // cannot be reported from in here without nesting messages; that
+            // window paints again at its next paint.
+        }
+    }
+    if (box.Window)
+        DestroyWindow(box.Window);
+    FMessageWindow = IsLive(outer) ? outer : nullptr;
+}

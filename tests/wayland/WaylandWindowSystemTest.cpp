@@ -1,0 +1,438 @@
+// The Wayland backend in this process, on a private headless weston, read
+// back from outside: where the compositor puts our surfaces (its scene
+// graph) and what it shows (its screenshot). What the contract suite and
+// the programs' suites cannot see: frames and subsurface geometry, the
+// backend's own paints and their coalescing, viewability, the selection
+// and a lost compositor.
+#include <gtest/gtest.h>
+
+#include "WaitUntil.h"
+#include "WestonServer.h"
+#include "WindowSystem.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto ShowLimit = 10s;
+// libdecor's cairo plugin: its title bar above the client area.
+constexpr int TitleBarHeight = 24;
+
+class TRecordingSink final : public IWindowEventSink {
+public:
+    int Paints = 0;
+    std::function<void()> OnPaint;
+    void WindowPaint() override
+    {
+        ++Paints;
+        if (OnPaint)
+            OnPaint();
+    }
+    void WindowConfigured(int, int, int, int) override {}
+    void WindowCloseRequested() override {}
+    void WindowDestroyed() override {}
+    void WindowKeyDown(TVirtualKey, TShiftState) override {}
+    void WindowKeyUp(TVirtualKey, TShiftState) override {}
+};
+
+std::uint32_t RgbAt(const TFrameImage& image, int x, int y)
+{
+    const std::uint8_t* p = image.Pixel(x, y);
+    return (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+}
+
+class WaylandWindowSystem : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FServer.UseInThisProcess();
+        FWs = &WindowSystem();
+    }
+    void TearDown() override
+    {
+        for (HWND window : FWindows)
+            FWs->DestroyWindow(window);
+        CloseWindowSystem();
+    }
+
+    HWND Make(const TWindowParams& params, TRecordingSink& sink)
+    {
+        HWND window = FWs->CreateBackendWindow(params, &sink);
+        EXPECT_NE(window, nullptr);
+        if (!params.Parent)
+            FWindows.push_back(window);
+        return window;
+    }
+    HWND MakeTopLevel(TRecordingSink& sink, int width, int height, TRgb background, const std::string& title)
+    {
+        TWindowParams params;
+        params.Width = width;
+        params.Height = height;
+        params.Background = background;
+        params.Title = title;
+        return Make(params, sink);
+    }
+    HWND MakeChild(HWND parent, TRecordingSink& sink, TRect place, TRgb background)
+    {
+        TWindowParams params;
+        params.Parent = parent;
+        params.Left = place.Left;
+        params.Top = place.Top;
+        params.Width = place.Width();
+        params.Height = place.Height();
+        params.Background = background;
+        return Make(params, sink);
+    }
+    // Turns the loop as an application does: waits a little, hands out
+    // what came.
+    void Pump()
+    {
+        FWs->WaitForEvents(10);
+        while (FWs->EventsPending())
+            FWs->DispatchNextEvent();
+    }
+    [[nodiscard]] ::testing::AssertionResult PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = ShowLimit)
+    {
+        return WaitUntil(done, limit, [this] { Pump(); });
+    }
+    // Our top-level's view once the compositor shows it.
+    std::optional<TWestonView> ShownTopLevel(const std::string& title)
+    {
+        std::optional<TWestonView> view;
+        EXPECT_TRUE(PumpUntil([&] {
+            view = FServer.SceneGraph().TopLevel(title);
+            return view && view->Pid == getpid();
+        })) << "'" << title << "' never shown";
+        return view;
+    }
+    // Our subsurface views of that size, from the top of the stack down.
+    std::vector<TWestonView> SubsurfacesSized(int width, int height)
+    {
+        std::vector<TWestonView> found;
+        for (const TWestonView& view : FServer.SceneGraph().ViewsOf(getpid()))
+            if (view.Role == "wl_subsurface" && view.Width == width && view.Height == height)
+                found.push_back(view);
+        return found;
+    }
+
+    TWestonServer FServer;
+    TWindowSystem* FWs = nullptr;
+    std::vector<HWND> FWindows;
+};
+
+TEST_F(WaylandWindowSystem, TopLevelIsItsOuterSizeWithTheFramesTitleBarAboveItsClientArea)
+{
+    TRecordingSink sink;
+    HWND form = MakeTopLevel(sink, 870, 640, 0xF0F0F0, "Outer");
+    TRect client = FWs->WindowClientRect(form);
+    EXPECT_EQ(client.Width(), 870);
+    EXPECT_EQ(client.Height(), 640 - TitleBarHeight) << "known before the window is shown";
+    FWs->ShowWindow(form, true);
+    std::optional<TWestonView> view = ShownTopLevel("Outer");
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->Width, 870);
+    EXPECT_EQ(view->Height, 640 - TitleBarHeight);
+    std::vector<TWestonView> titleBars;
+    EXPECT_TRUE(PumpUntil([&] { return (titleBars = SubsurfacesSized(870, TitleBarHeight)).size() == 1; }));
+    ASSERT_EQ(titleBars.size(), 1u) << "no title bar over the form";
+    EXPECT_EQ(titleBars[0].Left, view->Left);
+    EXPECT_EQ(titleBars[0].Bottom(), view->Top);
+    EXPECT_TRUE(FWs->WindowViewable(form));
+    EXPECT_EQ(sink.Paints, 1) << "a window that appears is painted once";
+}
+
+TEST_F(WaylandWindowSystem, ChildrenSitWhereTheyAreAskedInTheirParentsClientAreaAndMoveWhenAsked)
+{
+    TRecordingSink formSink;
+    TRecordingSink childSink;
+    TRecordingSink grandchildSink;
+    HWND form = MakeTopLevel(formSink, 500, 400, 0xF0F0F0, "Children");
+    HWND child = MakeChild(form, childSink, TRect { 116, 52, 116 + 185, 52 + 201 }, 0x808080);
+    HWND grandchild = MakeChild(child, grandchildSink, TRect { 10, 20, 10 + 31, 20 + 17 }, 0x404040);
+    FWs->ShowWindow(grandchild, true);
+    FWs->ShowWindow(child, true);
+    FWs->ShowWindow(form, true);
+    std::optional<TWestonView> view = ShownTopLevel("Children");
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(PumpUntil([&] { return childSink.Paints > 0 && grandchildSink.Paints > 0; })) << "children unpainted";
+    struct TCase {
+        const char* What;
+        int Width;
+        int Height;
+        int Left; // in the top-level's client area
+        int Top;
+    };
+    const TCase placed[] = { { "child", 185, 201, 116, 52 }, { "grandchild", 31, 17, 126, 72 } };
+    for (const TCase& c : placed) {
+        SCOPED_TRACE(c.What);
+        std::vector<TWestonView> views;
+        EXPECT_TRUE(PumpUntil([&] { return (views = SubsurfacesSized(c.Width, c.Height)).size() == 1; }));
+        ASSERT_EQ(views.size(), 1u);
+        EXPECT_EQ(views[0].Left - view->Left, c.Left);
+        EXPECT_EQ(views[0].Top - view->Top, c.Top);
+    }
+    // Moved and resized: the grandchild goes with its parent.
+    FWs->SetWindowBounds(child, 7, 9, 120, 90);
+    std::vector<TWestonView> moved;
+    EXPECT_TRUE(PumpUntil([&] { return (moved = SubsurfacesSized(120, 90)).size() == 1; })) << "the child kept its size";
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].Left - view->Left, 7);
+    EXPECT_EQ(moved[0].Top - view->Top, 9);
+    std::vector<TWestonView> carried = SubsurfacesSized(31, 17);
+    ASSERT_EQ(carried.size(), 1u);
+    EXPECT_EQ(carried[0].Left - view->Left, 17);
+    EXPECT_EQ(carried[0].Top - view->Top, 29);
+}
+
+TEST_F(WaylandWindowSystem, ShownAgainAChildStacksAboveItsEarlierSiblingsAndBelowItsLaterOnes)
+{
+    TRecordingSink formSink;
+    TRecordingSink sinks[3];
+    HWND form = MakeTopLevel(formSink, 400, 300, 0xF0F0F0, "Stacking");
+    HWND children[3];
+    // Overlapping, each a size of its own to be told apart.
+    for (int i = 0; i < 3; ++i) {
+        children[i] = MakeChild(form, sinks[i], TRect { 20 + 10 * i, 20, 120 + 11 * i, 100 }, 0x202020 * (i + 1));
+        FWs->ShowWindow(children[i], true);
+    }
+    FWs->ShowWindow(form, true);
+    ASSERT_TRUE(ShownTopLevel("Stacking"));
+    FWs->ShowWindow(children[1], false);
+    FWs->ShowWindow(children[1], true);
+    std::vector<int> order; // the children's indices from the top of the stack down
+    EXPECT_TRUE(PumpUntil([&] {
+        order.clear();
+        for (const TWestonView& view : FServer.SceneGraph().ViewsOf(getpid()))
+            for (int i = 0; i < 3; ++i)
+                if (view.Role == "wl_subsurface" && view.Width == 100 + i && view.Height == 80)
+                    order.push_back(i);
+        return order.size() == 3;
+    }));
+    EXPECT_EQ(order, (std::vector<int> { 2, 1, 0 }));
+}
+
+TEST_F(WaylandWindowSystem, WhatAPaintDrawsIsWhatTheCompositorShows)
+{
+    constexpr TRgb Background = 0x336699;
+    constexpr TRgb Face = 0xFFFFFF;
+    constexpr TRgb Fill = 0xC03020;
+    constexpr TRgb Ink = 0x000000;
+    TRecordingSink formSink;
+    TRecordingSink childSink;
+    HWND form = MakeTopLevel(formSink, 400, 300, Background, "Pixels");
+    HWND child = MakeChild(form, childSink, TRect { 40, 30, 240, 130 }, Face);
+    TFontRequest request;
+    request.Name = "DejaVu Sans";
+    request.PixelHeight = 20;
+    TBackendFont* font = FWs->OpenFont(request);
+    const std::string text = "Wayland";
+    TTextMetrics metrics = FWs->MeasureText(font, text);
+    ASSERT_GT(metrics.Width, 0);
+    ASSERT_GT(metrics.Height(), 0);
+    childSink.OnPaint = [&] {
+        FWs->FillRect(child, TRect { 5, 5, 25, 15 }, Fill);
+        FWs->DrawTextLine(child, 50, 40, text, font, Ink);
+    };
+    FWs->ShowWindow(child, true);
+    FWs->ShowWindow(form, true);
+    std::optional<TWestonView> view = ShownTopLevel("Pixels");
+    ASSERT_TRUE(view);
+    const int childLeft = view->Left + 40;
+    const int childTop = view->Top + 30;
+    TFrameImage shot;
+    EXPECT_TRUE(PumpUntil([&] {
+        shot = FServer.Screenshot();
+        return shot.Width > 0 && RgbAt(shot, childLeft + 10, childTop + 10) == Fill;
+    })) << "the child's fill never showed";
+    ASSERT_GT(shot.Width, 0);
+    struct TCase {
+        const char* Where;
+        int X;
+        int Y;
+        TRgb Colour;
+    };
+    const TCase points[] = {
+        { "the form's client area", view->Left + 5, view->Top + 5, Background },
+        { "the form's last pixel", view->Right() - 1, view->Bottom() - 1, Background },
+        { "the fill's first pixel", childLeft + 5, childTop + 5, Fill },
+        { "the fill's last pixel", childLeft + 24, childTop + 14, Fill },
+        { "just past the fill", childLeft + 25, childTop + 15, Face },
+        { "the child's last pixel", childLeft + 199, childTop + 99, Face },
+        { "just past the child", childLeft + 200, childTop + 100, Background },
+    };
+    for (const TCase& c : points)
+        EXPECT_EQ(RgbAt(shot, c.X, c.Y), c.Colour) << c.Where;
+    // The text's ink lies in the box MeasureText gives it.
+    int inkInside = 0;
+    int inkOutside = 0;
+    for (int y = childTop + 30; y < childTop + 40 + metrics.Height() + 10; ++y)
+        for (int x = childLeft + 40; x < childLeft + 50 + metrics.Width + 10; ++x) {
+            bool inside = x >= childLeft + 50 && x < childLeft + 50 + metrics.Width && y >= childTop + 40
+                && y < childTop + 40 + metrics.Height();
+            bool ink = RgbAt(shot, x, y) != Face;
+            inkInside += inside && ink;
+            inkOutside += !inside && ink;
+        }
+    EXPECT_GT(inkInside, metrics.Width) << "no text drawn";
+    EXPECT_EQ(inkOutside, 0) << "text drawn outside its measured box";
+}
+
+TEST_F(WaylandWindowSystem, RequestsWaitingTogetherAreOnePaintAndAHiddenWindowHasNone)
+{
+    TRecordingSink formSink;
+    TRecordingSink childSink;
+    HWND form = MakeTopLevel(formSink, 300, 200, 0xF0F0F0, "Coalescing");
+    HWND child = MakeChild(form, childSink, TRect { 10, 10, 60, 60 }, 0x808080);
+    FWs->ShowWindow(child, true);
+    FWs->ShowWindow(form, true);
+    ASSERT_TRUE(ShownTopLevel("Coalescing"));
+    EXPECT_EQ(formSink.Paints, 1);
+    EXPECT_EQ(childSink.Paints, 1);
+    struct TCase {
+        const char* What;
+        std::function<void()> Ask;
+        int FormPaints;
+        int ChildPaints;
+    };
+    const TCase cases[] = {
+        { "three invalidations", [&] { for (int i = 0; i < 3; ++i) FWs->InvalidateWindow(child); }, 0, 1 },
+        { "an invalidation and a background", [&] { FWs->InvalidateWindow(form); FWs->SetWindowBackground(form, 0x112233); }, 1, 0 },
+        { "a new size, twice", [&] { FWs->SetWindowBounds(child, 10, 10, 70, 70); FWs->SetWindowBounds(child, 10, 10, 80, 80); }, 0, 1 },
+        { "an invalidation of a hidden child", [&] { FWs->ShowWindow(child, false); FWs->InvalidateWindow(child); }, 0, 0 },
+        { "the child shown again", [&] { FWs->ShowWindow(child, true); }, 0, 1 },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        int formBefore = formSink.Paints;
+        int childBefore = childSink.Paints;
+        c.Ask();
+        EXPECT_EQ(formSink.Paints, formBefore) << "painted from inside the call";
+        // Long enough for every paint asked to have come.
+        for (int turn = 0; turn < 5; ++turn)
+            Pump();
+        EXPECT_EQ(formSink.Paints - formBefore, c.FormPaints);
+        EXPECT_EQ(childSink.Paints - childBefore, c.ChildPaints);
+    }
+}
+
+TEST_F(WaylandWindowSystem, ViewableOnceTheCompositorHasShownTheWindowAndNotFromItsHide)
+{
+    TRecordingSink formSink;
+    TRecordingSink childSink;
+    HWND form = MakeTopLevel(formSink, 300, 200, 0xF0F0F0, "Viewable");
+    HWND child = MakeChild(form, childSink, TRect { 10, 10, 60, 40 }, 0x808080);
+    FWs->ShowWindow(child, true);
+    EXPECT_FALSE(FWs->WindowViewable(child)) << "a child of a hidden form";
+    FWs->ShowWindow(form, true);
+    EXPECT_FALSE(FWs->WindowViewable(form)) << "before the compositor configured it";
+    EXPECT_TRUE(PumpUntil([&] { return FWs->WindowViewable(form) && FWs->WindowViewable(child); }));
+    FWs->ShowWindow(child, false);
+    EXPECT_FALSE(FWs->WindowViewable(child));
+    EXPECT_TRUE(FWs->WindowViewable(form));
+    // A hidden subsurface is gone from the screen at once, without a commit.
+    FWs->EventsPending();
+    EXPECT_TRUE(PumpUntil([&] { return SubsurfacesSized(50, 30).empty(); }, 2s));
+    FWs->ShowWindow(form, false);
+    EXPECT_FALSE(FWs->WindowViewable(form));
+    EXPECT_TRUE(PumpUntil([&] { return !FServer.SceneGraph().TopLevel("Viewable"); }, 2s));
+    // Shown again, with a frame of its own.
+    FWs->ShowWindow(child, true);
+    FWs->ShowWindow(form, true);
+    EXPECT_TRUE(PumpUntil([&] { return FWs->WindowViewable(child); }));
+    EXPECT_TRUE(ShownTopLevel("Viewable"));
+    EXPECT_TRUE(PumpUntil([&] { return SubsurfacesSized(50, 30).size() == 1; }));
+}
+
+TEST_F(WaylandWindowSystem, TheScreenIs96PixelsAnInchAtScaleOneAndNamesItsSocket)
+{
+    EXPECT_EQ(FWs->ScreenPixelsPerInch(), 96);
+    EXPECT_EQ(FWs->DisplayName(), FServer.SocketName());
+}
+
+TEST_F(WaylandWindowSystem, MessageWindowReturnsAtOnceWhereNoSeatCouldDismissIt)
+{
+    TRecordingSink sink;
+    HWND form = MakeTopLevel(sink, 300, 200, 0xF0F0F0, "Owner");
+    FWs->ShowWindow(form, true);
+    ASSERT_TRUE(ShownTopLevel("Owner"));
+    // A hang ends the test program instead of waiting for the suite's timeout.
+    alarm(20);
+    FWs->ShowMessageWindow("Title", "Nobody can click OK on a headless compositor");
+    alarm(0);
+    EXPECT_FALSE(FServer.SceneGraph().TopLevel("Title"));
+}
+
+TEST_F(WaylandWindowSystem, LostCompositorEndsTheProgramWithAMessageNamingTheDisplay)
+{
+    TRecordingSink sink;
+    HWND form = MakeTopLevel(sink, 300, 200, 0xF0F0F0, "Lost");
+    FWs->ShowWindow(form, true);
+    ASSERT_TRUE(ShownTopLevel("Lost"));
+    const std::string expected = "Lost the connection to the Wayland compositor on display '" + FServer.SocketName() + "'";
+    EXPECT_EXIT(
+        {
+            FServer.Kill();
+            // The loop sleeps on the display: it must wake to the loss and end.
+            for (int turn = 0; turn < 500; ++turn)
+                Pump();
+            std::_Exit(2);
+        },
+        ::testing::ExitedWithCode(1), expected);
+}
+
+// Which backend a process gets, from its environment alone.
+TEST(WaylandSelection, UnsetPicksAReachableCompositorElseX11AndANamedOneMustBeReachable)
+{
+    TWestonServer server;
+    server.UseInThisProcess();
+    struct TCase {
+        const char* What;
+        const char* Chosen; // GLPANEL_WINDOW_SYSTEM; null: unset
+        std::string WaylandDisplay; // empty: unset
+        std::string Connected; // the display connected to, or
+        std::string Raised; // the message raised
+    };
+    const TCase cases[] = {
+        { "unset, a compositor there", nullptr, server.SocketName(), server.SocketName(), {} },
+        { "unset, no compositor: X11, silently", nullptr, "wl-nobody-here", {}, "Cannot open display" },
+        { "named, there", "wayland", server.SocketName(), server.SocketName(), {} },
+        { "named, not there", "wayland", "wl-nobody-here", {}, "Cannot connect to the Wayland compositor on display 'wl-nobody-here'" },
+        { "named, no display given", "wayland", "", {}, "Cannot connect to the Wayland compositor on display 'wayland-0'" },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        if (c.Chosen)
+            setenv("GLPANEL_WINDOW_SYSTEM", c.Chosen, 1);
+        else
+            unsetenv("GLPANEL_WINDOW_SYSTEM");
+        if (c.WaylandDisplay.empty())
+            unsetenv("WAYLAND_DISPLAY");
+        else
+            setenv("WAYLAND_DISPLAY", c.WaylandDisplay.c_str(), 1);
+        // X11's fallback must not find a display of the test's.
+        unsetenv("DISPLAY");
+        std::string connected;
+        std::string raised;
+        try {
+            connected = WindowSystem().DisplayName();
+        } catch (const EWindowSystemError& error) {
+            raised = error.Message();
+        }
+        CloseWindowSystem();
+        EXPECT_EQ(connected, c.Connected);
+        if (c.Raised.empty())
+            EXPECT_EQ(raised, "");
+        else
+            EXPECT_NE(raised.find(c.Raised), std::string::npos) << raised;
+    }
+}
+
+}
