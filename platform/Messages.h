@@ -49,7 +49,8 @@
     X(CompositorWithoutXdgShell, "The Wayland compositor on display '%s' offers no xdg-shell")  \
     X(CompositorConnectionLost, "Lost the connection to the Wayland compositor on display '%s'") \
     X(DrawingLibraryMissing, "Windows cannot be drawn: %s")                                  \
-    X(FrameLibraryMissing, "Windows cannot be shown: %s")
+    X(FrameLibraryMissing, "Windows cannot be shown: %s")                                    \
+    X(CompositorGlMissing, "OpenGL cannot be drawn on the Wayland compositor on display '%s': %s")
 
 // A row's name, for the enumeration of a table's messages.
 #define MESSAGE_TABLE_ID(id, text) id,

@@ -6,14 +6,10 @@
 
 #include "GlBackend.h"
 
-class TNullGl : public TGlBackend {
-public:
-    // The window's surface follows it: the next frame is drawn at the new size.
-    virtual void WindowResized(HWND window, int width, int height) = 0;
-    // The window is gone: its device context draws nothing any more.
-    virtual void WindowDestroyed(HWND window) = 0;
-};
-
 // The process's one, or null in a build without an off-screen GL (Windows).
 // Nothing is loaded until a window asks for a pixel format.
-TNullGl* NullGlBackend();
+TGlBackend* NullGlBackend();
+// The window's surface follows it: the next frame is drawn at the new size.
+void NullGlWindowResized(HWND window, int width, int height);
+// The window is gone: its device context draws nothing any more.
+void NullGlWindowDestroyed(HWND window);

@@ -56,9 +56,8 @@ TNullWindowSystem::TNullWindowSystem() { SetGl(NullGlBackend()); }
 TNullWindowSystem::~TNullWindowSystem()
 {
     // The GL side outlives the connection; the windows' surfaces go with them.
-    if (TNullGl* gl = NullGlBackend())
-        for (const auto& [handle, record] : FWindows)
-            gl->WindowDestroyed(handle);
+    for (const auto& [handle, record] : FWindows)
+        NullGlWindowDestroyed(handle);
     if (Connection == this)
         Connection = nullptr;
 }
@@ -116,8 +115,7 @@ void TNullWindowSystem::DestroyWindow(HWND window)
         DestroyWindow(child);
     if (FCapture == window)
         FCapture = nullptr;
-    if (TNullGl* gl = NullGlBackend())
-        gl->WindowDestroyed(window);
+    NullGlWindowDestroyed(window);
     FWindows.erase(window);
 }
 
@@ -141,8 +139,7 @@ void TNullWindowSystem::SetWindowBounds(HWND window, int left, int top, int widt
         record->Top = top;
         record->Width = std::max(1, width);
         record->Height = std::max(1, height);
-        if (TNullGl* gl = NullGlBackend())
-            gl->WindowResized(window, record->Width, record->Height);
+        NullGlWindowResized(window, record->Width, record->Height);
     }
 }
 

@@ -1,5 +1,6 @@
-// libEGL, opened when a window of the null backend first asks for a pixel
-// format rather than at start-up: a program that draws no GL maps none of it.
+// libEGL, opened when a window first asks for a pixel format rather than at
+// start-up: a program that draws no GL maps none of it. The null and the
+// Wayland backends draw through it.
 #pragma once
 
 #include <EGL/egl.h>
@@ -12,15 +13,18 @@
     X(eglGetError)                                                                            \
     X(eglQueryString)                                                                         \
     X(eglInitialize)                                                                          \
+    X(eglTerminate)                                                                           \
     X(eglBindAPI)                                                                             \
     X(eglGetConfigs)                                                                          \
     X(eglGetConfigAttrib)                                                                     \
     X(eglCreatePbufferSurface)                                                                \
+    X(eglCreateWindowSurface)                                                                 \
     X(eglDestroySurface)                                                                      \
     X(eglCreateContext)                                                                       \
     X(eglDestroyContext)                                                                      \
     X(eglMakeCurrent)                                                                         \
-    X(eglSwapBuffers)
+    X(eglSwapBuffers)                                                                         \
+    X(eglSwapInterval)
 
 // The calls, by their own names, and the platform display's entry point.
 struct TEglLibrary {

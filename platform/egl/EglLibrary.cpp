@@ -32,7 +32,7 @@ std::optional<TEglLibrary> OpenEglLibrary(std::string& failure)
 
 const TEglLibrary* EglLibrary(std::string& failure)
 {
-    // Never destroyed, as the display it serves (NullGlEgl.cpp).
+    // Never destroyed, as the displays it serves (EglDisplay.h).
     static std::string* openFailure = new std::string;
     static const TEglLibrary* library = [] {
         std::optional<TEglLibrary> opened = OpenEglLibrary(*openFailure);
