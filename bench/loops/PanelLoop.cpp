@@ -21,6 +21,9 @@ public:
         FPanel->SetParent(FForm);
         FPanel->SetBounds(BenchPanelPlace.Left, BenchPanelPlace.Top, BenchFrameWidth, BenchFrameHeight);
         FPanel->glDraw = TNotifyEvent(this, &TPanelLoop::Draw);
+        // As fast as it can, as every loop here: the driver's default is 1
+        // where the swap waits for the compositor (EGL on Wayland).
+        FPanel->SwapInterval = 0;
         FForm->OnShow = TNotifyEvent(this, &TPanelLoop::FormShow);
         FForm->Show();
         if (!FPanel->RenderingContext())
