@@ -55,8 +55,9 @@ void PrintInstructionVerdict(const std::vector<TLoopFigures>& loops, const char*
         return;
     bool belowPeers = true;
     for (std::size_t i = PanelLoop + 1; i < loops.size(); ++i)
-        belowPeers = belowPeers && loops[i].InstructionsPerFrame
-            && *panel.InstructionsPerFrame < *loops[i].InstructionsPerFrame;
+        if (loops[i].Toolkit)
+            belowPeers = belowPeers && loops[i].InstructionsPerFrame
+                && *panel.InstructionsPerFrame < *loops[i].InstructionsPerFrame;
     std::printf("instruction ratio (%s): %.3f; panel below every toolkit: %s\n", ratio,
         *panel.InstructionsPerFrame / *loops[RawLoop].InstructionsPerFrame, belowPeers ? "yes" : "no");
     if (panel.StartInstructions && loops[RawLoop].StartInstructions)
@@ -189,6 +190,7 @@ std::vector<TLoopFigures> BuiltLoops(const TLoopTableSettings& settings, std::sp
         {
             TLoopFigures figures;
             figures.Label = loop.Label;
+            figures.Toolkit = loop.Toolkit;
             figures.Program = program;
             loops.push_back(figures);
         }

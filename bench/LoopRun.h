@@ -20,7 +20,8 @@ class TLoopProcess;
 
 struct TLoop {
     const char* Label;
-    const char* Name; // glpanel_bench_<Name>
+    const char* Name;    // glpanel_bench_<Name>
+    bool Toolkit = true; // one the panel's instruction count is to beat, when it comes after the panel
 };
 // The raw loop first in every table, the panel's second: every ratio is to the raw one.
 constexpr std::size_t RawLoop = 0;
@@ -31,6 +32,7 @@ struct TLoopFigures {
     std::string Label;
     std::string Program;
     TEnvironmentChanges Environment; // beyond the run's
+    bool Toolkit = true;
     std::vector<double> Fps;          // per run
     std::vector<double> RatioToRaw;   // per run
     double CpuSeconds = 0;            // over all runs

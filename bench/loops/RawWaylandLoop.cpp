@@ -1,13 +1,14 @@
 // The loop a program without any toolkit writes on Wayland, laid out as the
-// panel's form is: an xdg-shell top-level of the form's client size in the
-// button face's colour, holding a desynchronised subsurface of the frame's
-// size at the panel's place, drawn through a wl_egl_window and an EGL window
-// surface at swap interval 0; every waiting event read and dispatched, the
-// frame drawn, the buffers swapped.
+// panel's form is: a top-level of the form's client size in the button
+// face's colour (bare xdg-shell, or in libdecor's frame: RawWaylandTopLevel.h),
+// holding a desynchronised subsurface of the frame's size at the panel's
+// place, drawn through a wl_egl_window and an EGL window surface at swap
+// interval 0; every waiting event read and dispatched, the frame drawn, the
+// buffers swapped.
 #include "BenchEglConfig.h"
 #include "BenchFrame.h"
 #include "BenchLoop.h"
-#include "xdg-shell-client-protocol.h"
+#include "RawWaylandTopLevel.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -60,20 +62,6 @@ void BindGlobal(void* data, wl_registry* registry, std::uint32_t name, const cha
 }
 void ForgetGlobal(void*, wl_registry*, std::uint32_t) { }
 const wl_registry_listener RegistryListener { BindGlobal, ForgetGlobal };
-
-void AcknowledgeConfigure(void* data, xdg_surface* surface, std::uint32_t serial)
-{
-    xdg_surface_ack_configure(surface, serial);
-    *static_cast<bool*>(data) = true;
-}
-const xdg_surface_listener SurfaceListener { AcknowledgeConfigure };
-
-// The size the compositor suggests is not taken: the form keeps its own, as the panel's does.
-void IgnoreToplevelConfigure(void*, xdg_toplevel*, std::int32_t, std::int32_t, wl_array*) { }
-void IgnoreClose(void*, xdg_toplevel*) { }
-void IgnoreBounds(void*, xdg_toplevel*, std::int32_t, std::int32_t) { }
-void IgnoreCapabilities(void*, xdg_toplevel*, wl_array*) { }
-const xdg_toplevel_listener ToplevelListener { IgnoreToplevelConfigure, IgnoreClose, IgnoreBounds, IgnoreCapabilities };
 
 // A shared-memory buffer of one colour, the form's face.
 wl_buffer* SolidBuffer(wl_shm* shm, int width, int height, std::uint32_t colour)
@@ -128,8 +116,7 @@ public:
         eglTerminate(FEglDisplay);
         wl_subsurface_destroy(FSubsurface);
         wl_surface_destroy(FFrameSurface);
-        xdg_toplevel_destroy(FToplevel);
-        xdg_surface_destroy(FXdgSurface);
+        FTopLevel.reset();
         wl_surface_destroy(FFormSurface);
         wl_buffer_destroy(FFormBuffer);
         xdg_wm_base_destroy(FGlobals.WmBase);
@@ -175,19 +162,12 @@ private:
     }
 
     // A top-level is mapped by its first buffer, which may only come after
-    // the compositor's first configure has been acknowledged.
+    // the compositor's first configure.
     void ShowForm()
     {
         FFormSurface = wl_compositor_create_surface(FGlobals.Compositor);
-        FXdgSurface = xdg_wm_base_get_xdg_surface(FGlobals.WmBase, FFormSurface);
-        xdg_surface_add_listener(FXdgSurface, &SurfaceListener, &FConfigured);
-        FToplevel = xdg_surface_get_toplevel(FXdgSurface);
-        xdg_toplevel_add_listener(FToplevel, &ToplevelListener, nullptr);
-        xdg_toplevel_set_title(FToplevel, "Frame loop: raw wl_egl_window");
-        wl_surface_commit(FFormSurface);
-        for (int trip = 0; !FConfigured; ++trip)
-            if (trip == 10 || wl_display_roundtrip(FDisplay) < 0)
-                throw std::runtime_error("the Wayland compositor did not configure the top-level");
+        std::string title = std::string("Frame loop: ") + RawTopLevelKind;
+        FTopLevel = MakeRawTopLevel(FDisplay, FGlobals.WmBase, FFormSurface, FormClientWidth, FormClientHeight, title.c_str());
         FFormBuffer = SolidBuffer(FGlobals.Shm, FormClientWidth, FormClientHeight, ButtonFace);
         wl_surface_attach(FFormSurface, FFormBuffer, 0, 0);
         wl_surface_damage(FFormSurface, 0, 0, FormClientWidth, FormClientHeight);
@@ -251,9 +231,7 @@ private:
     wl_registry* FRegistry = nullptr;
     TGlobals FGlobals;
     wl_surface* FFormSurface = nullptr;
-    xdg_surface* FXdgSurface = nullptr;
-    xdg_toplevel* FToplevel = nullptr;
-    bool FConfigured = false;
+    std::unique_ptr<TRawTopLevel> FTopLevel;
     wl_buffer* FFormBuffer = nullptr;
     wl_surface* FFrameSurface = nullptr;
     wl_subsurface* FSubsurface = nullptr;
