@@ -114,13 +114,23 @@ struct TCallgrindRun {
     std::unique_ptr<TChildProcess> Process;
 };
 
+// The display servers of `count` runs, all started before any run is: a
+// server starting beside runs already under way can take many times as long.
+std::vector<TPrivateDisplay> PrivateDisplays(std::size_t count, const TPrivateDisplayMaker& display)
+{
+    std::vector<TPrivateDisplay> displays;
+    while (displays.size() < count)
+        displays.push_back(display());
+    return displays;
+}
+
 TCallgrindRun StartCallgrind(const TLoopProgram& program, long frames, const std::vector<std::string>& options,
-    const std::string& output, const TEnvironmentChanges& environment, const TPrivateDisplayMaker& display)
+    const std::string& output, const TEnvironmentChanges& environment, TPrivateDisplay display)
 {
     TCallgrindRun run;
     run.Program = program.Path;
     run.Output = output;
-    run.Display = display();
+    run.Display = std::move(display);
     TEnvironmentChanges onServer = WithChanges(WithChanges(environment, program.Environment), run.Display.Environment);
     std::vector<std::string> arguments { "--tool=callgrind", "--callgrind-out-file=" + output };
     arguments.insert(arguments.end(), options.begin(), options.end());
@@ -165,13 +175,15 @@ long long TotalInstructions(const std::string& callgrindFile)
 std::vector<double> InstructionsPerFrame(const std::vector<TLoopProgram>& programs, long frames,
     const TEnvironmentChanges& environment, const TPrivateDisplayMaker& display)
 {
+    std::vector<TPrivateDisplay> displays = PrivateDisplays(2 * programs.size(), display);
     std::string directory = NewCallgrindDirectory();
     std::vector<TCallgrindRun> runs;
     for (std::size_t i = 0; i < programs.size(); ++i)
         for (long count : { frames, 2 * frames })
             runs.push_back(StartCallgrind(programs[i], count,
                 { "--collect-atstart=no", "--toggle-collect=BenchFrames" },
-                directory + "/" + std::to_string(i) + "-" + std::to_string(count) + ".out", environment, display));
+                directory + "/" + std::to_string(i) + "-" + std::to_string(count) + ".out", environment,
+                displays[runs.size()]));
     std::vector<double> perFrame;
     std::string failure;
     for (std::size_t i = 0; i < runs.size(); i += 2) {
@@ -196,11 +208,12 @@ std::vector<double> InstructionsPerFrame(const std::vector<TLoopProgram>& progra
 std::vector<double> InstructionsToFirstFrame(const std::vector<TLoopProgram>& programs,
     const TEnvironmentChanges& environment, const TPrivateDisplayMaker& display, const std::string& swapFunction)
 {
+    std::vector<TPrivateDisplay> displays = PrivateDisplays(programs.size(), display);
     std::string directory = NewCallgrindDirectory();
     std::vector<TCallgrindRun> runs;
     for (std::size_t i = 0; i < programs.size(); ++i)
         runs.push_back(StartCallgrind(programs[i], 1, { "--dump-after=" + swapFunction },
-            directory + "/" + std::to_string(i) + ".out", environment, display));
+            directory + "/" + std::to_string(i) + ".out", environment, displays[i]));
     std::vector<double> counts;
     std::string failure;
     for (TCallgrindRun& run : runs) {
