@@ -11,29 +11,52 @@
 
 namespace {
 const char* const DriverObjectPrefixes[] = { "libGL.so", "libGLX.so", "libGLX_mesa", "libGLdispatch", "libglapi",
-    "libOpenGL", "libEGL", "libgallium", "libLLVM" };
+    "libOpenGL", "libEGL", "libgallium", "libLLVM", "libwayland-egl" };
+// Wayland's event plumbing is the client library, which reads and
+// dispatches, and libffi, through which it calls each listener.
+enum class TCodeKind { Program, Driver, EventPlumbing, ListenerCaller };
 
-// "(12) /usr/lib/libz.so" defines id 12, "(12)" refers to it, a bare name stands for itself.
-int ObjectId(const std::string& value, std::map<int, bool>& driverById, std::map<std::string, int>& idByName)
+TCodeKind KindOfObject(const std::string& path)
 {
-    std::string name = value;
-    int id = -1;
-    if (!value.empty() && value[0] == '(') {
-        auto close = value.find(')');
-        id = std::atoi(value.c_str() + 1);
-        if (close == std::string::npos || close + 1 >= value.size())
-            return id;
-        name = value.substr(close + 2);
-    } else {
-        auto known = idByName.find(name);
-        if (known != idByName.end())
-            return known->second;
-        id = -2 - static_cast<int>(idByName.size());
-    }
-    idByName[name] = id;
-    driverById[id] = IsGlDriverObject(name);
-    return id;
+    if (IsGlDriverObject(path))
+        return TCodeKind::Driver;
+    std::string base = path.substr(path.rfind('/') + 1);
+    if (base.rfind("libffi", 0) == 0)
+        return TCodeKind::ListenerCaller;
+    return base.rfind("libwayland-client", 0) == 0 ? TCodeKind::EventPlumbing : TCodeKind::Program;
 }
+
+// callgrind's name compression: "(12) name" defines id 12, "(12)" refers to
+// it, a bare name stands for itself. Objects and functions each have a table.
+class TNameTable {
+public:
+    int Id(const std::string& value)
+    {
+        if (!value.empty() && value[0] == '(') {
+            auto close = value.find(')');
+            int id = std::atoi(value.c_str() + 1);
+            if (close != std::string::npos && close + 1 < value.size())
+                FNames[id] = value.substr(close + 2);
+            return id;
+        }
+        auto known = FIds.find(value);
+        if (known != FIds.end())
+            return known->second;
+        int id = -2 - static_cast<int>(FIds.size());
+        FIds[value] = id;
+        FNames[id] = value;
+        return id;
+    }
+    const std::string& Name(int id) { return FNames[id]; }
+
+private:
+    std::map<int, std::string> FNames;
+    std::map<std::string, int> FIds;
+};
+
+// A request the program sends itself (wl_surface_commit and the like are
+// inline calls of these): the program's cost, though it runs in the library.
+bool IsRequest(const std::string& function) { return function.rfind("wl_proxy_marshal", 0) == 0; }
 
 long long InstructionsOfCostLine(const std::string& line)
 {
@@ -69,14 +92,21 @@ long long InstructionsOutsideDriver(const std::string& callgrindFile)
     std::ifstream in(callgrindFile);
     if (!in)
         throw std::runtime_error("cannot read the callgrind output " + callgrindFile);
-    std::map<int, bool> driverById;
-    std::map<std::string, int> idByName;
+    TNameTable objects;
+    TNameTable functions;
+    std::map<int, TCodeKind> kindOfObject;
+    auto kind = [&](int object) {
+        auto known = kindOfObject.find(object);
+        return known != kindOfObject.end() ? known->second
+                                           : kindOfObject[object] = KindOfObject(objects.Name(object));
+    };
     int object = 0;
     int functionObject = 0;
     int calledObject = -1; // none named for the coming call
+    int calledFunction = -1;
     bool callCost = false;
     long long total = 0;
-    long long intoDriver = 0;
+    long long notOurs = 0;
     std::string line;
     while (std::getline(in, line)) {
         if (IsCostLine(line)) {
@@ -87,22 +117,33 @@ long long InstructionsOutsideDriver(const std::string& callgrindFile)
             }
             // A call's line carries its inclusive cost; the called object
             // is the caller's unless a cob= line named another for this call.
-            int callee = calledObject != -1 ? calledObject : object;
-            if (!driverById[functionObject] && driverById[callee])
-                intoDriver += instructions;
+            TCodeKind caller = kind(functionObject);
+            TCodeKind callee = kind(calledObject != -1 ? calledObject : object);
+            bool intoDriver = callee == TCodeKind::Driver;
+            bool intoPlumbing = (callee == TCodeKind::EventPlumbing || callee == TCodeKind::ListenerCaller)
+                && !IsRequest(functions.Name(calledFunction));
+            if (caller == TCodeKind::Program && (intoDriver || intoPlumbing))
+                notOurs += instructions;
+            // The program's own listeners, called back from inside the plumbing.
+            if (caller == TCodeKind::ListenerCaller && callee == TCodeKind::Program)
+                notOurs -= instructions;
             callCost = false;
             calledObject = -1;
+            calledFunction = -1;
         } else if (line.rfind("ob=", 0) == 0) {
-            object = ObjectId(line.substr(3), driverById, idByName);
+            object = objects.Id(line.substr(3));
         } else if (line.rfind("fn=", 0) == 0) {
+            functions.Id(line.substr(3));
             functionObject = object;
         } else if (line.rfind("cob=", 0) == 0) {
-            calledObject = ObjectId(line.substr(4), driverById, idByName);
+            calledObject = objects.Id(line.substr(4));
+        } else if (line.rfind("cfn=", 0) == 0) {
+            calledFunction = functions.Id(line.substr(4));
         } else if (line.rfind("calls=", 0) == 0) {
             callCost = true;
         }
     }
-    return total - intoDriver;
+    return total - notOurs;
 }
 
 namespace {

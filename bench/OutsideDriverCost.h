@@ -1,8 +1,18 @@
 // Instructions a program executes outside the GL driver, counted by
 // callgrind: every instruction of the run, less what each call from outside
 // into the driver cost with everything it called in turn. The driver is
-// Mesa (its GLX, its gallium drivers, LLVM), glvnd's libraries, and code in
-// no object at all: the dispatch stubs glvnd writes at run time.
+// Mesa (its GLX and EGL, its gallium drivers, LLVM, libwayland-egl), glvnd's
+// libraries, and code in no object at all: the dispatch stubs glvnd writes
+// at run time.
+//
+// On Wayland the client library's reading and dispatching of events counts
+// as the driver's too: it carries the events that answer the driver's own
+// requests (each frame a wl_display.sync's callback and delete_id and a
+// buffer's release), and whichever of the driver or the loop reads and
+// dispatches first carries their cost, thousands of instructions a frame
+// that moved from one run of the same loop to the next. What stays the
+// program's: the requests it sends itself (wl_proxy_marshal*) and what its
+// own listeners do when the library calls them.
 #pragma once
 
 #include "ChildProcess.h"
