@@ -31,9 +31,7 @@ public:
             throw std::runtime_error("libdecor cannot decorate the top-level");
         libdecor_frame_set_title(FFrame, title);
         libdecor_frame_map(FFrame);
-        for (int trip = 0; !FConfigured; ++trip)
-            if (trip == 10 || wl_display_roundtrip(display) < 0)
-                throw std::runtime_error("the Wayland compositor did not configure the top-level");
+        WaitUntilConfigured(display);
     }
     ~TLibdecorTopLevel() override
     {
@@ -68,7 +66,6 @@ private:
     int FHeight;
     libdecor* FContext = nullptr;
     libdecor_frame* FFrame = nullptr;
-    bool FConfigured = false;
 };
 }
 

@@ -9,10 +9,23 @@
 #include <wayland-client.h>
 
 #include <memory>
+#include <stdexcept>
 
 class TRawTopLevel {
 public:
     virtual ~TRawTopLevel() = default;
+
+protected:
+    // Round trips until the compositor's first configure has been heard (a
+    // few at most: it answers the first commit with it).
+    void WaitUntilConfigured(wl_display* display)
+    {
+        for (int trip = 0; !FConfigured; ++trip)
+            if (trip == 10 || wl_display_roundtrip(display) < 0)
+                throw std::runtime_error("the Wayland compositor did not configure the top-level");
+    }
+
+    bool FConfigured = false;
 };
 
 // Makes `surface` a top-level titled `title` whose content is `width` by

@@ -1,7 +1,6 @@
 #include "RawWaylandTopLevel.h"
 
 #include <cstdint>
-#include <stdexcept>
 
 const char* const RawTopLevelKind = "raw wl_egl_window";
 
@@ -30,9 +29,7 @@ public:
         xdg_toplevel_add_listener(FToplevel, &ToplevelListener, nullptr);
         xdg_toplevel_set_title(FToplevel, title);
         wl_surface_commit(surface);
-        for (int trip = 0; !FConfigured; ++trip)
-            if (trip == 10 || wl_display_roundtrip(display) < 0)
-                throw std::runtime_error("the Wayland compositor did not configure the top-level");
+        WaitUntilConfigured(display);
     }
     ~TXdgTopLevel() override
     {
@@ -43,7 +40,6 @@ public:
 private:
     xdg_surface* FXdgSurface = nullptr;
     xdg_toplevel* FToplevel = nullptr;
-    bool FConfigured = false;
 };
 }
 
