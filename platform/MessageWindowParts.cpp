@@ -26,8 +26,6 @@ std::vector<std::string> LinesOf(const std::string& text)
 }
 }
 
-TRgb MessageFaceColor() { return FaceColor; }
-
 TMessageLayout LayOutMessage(TWindowSystem& ws, const std::string& text)
 {
     int pixelsPerInch = ws.ScreenPixelsPerInch();
@@ -48,6 +46,16 @@ TMessageLayout LayOutMessage(TWindowSystem& ws, const std::string& text)
     layout.Width = std::max({ textWidth + 2 * layout.Margin, layout.ButtonWidth + 2 * layout.Margin, scaled(180) });
     layout.Height = layout.Margin + static_cast<int>(layout.Lines.size()) * lineHeight + layout.Margin + layout.ButtonHeight + layout.Margin;
     return layout;
+}
+
+TWindowParams MessageWindowParams(const TMessageLayout& layout, const std::string& title)
+{
+    TWindowParams params;
+    params.Width = layout.Width;
+    params.Height = layout.Height;
+    params.Background = FaceColor;
+    params.Title = title;
+    return params;
 }
 
 TWindowParams MessageButtonParams(const TMessageLayout& layout, HWND box)
@@ -123,4 +131,16 @@ void TMessageBoxSink::WindowKeyDown(TVirtualKey key, TShiftState)
 {
     if (key == VK_RETURN || key == VK_ESCAPE)
         FDismissed = true;
+}
+
+bool MakeMessageWindows(TWindowSystem& ws, const TWindowParams& params, const TMessageLayout& layout, TMessageBoxSink& box,
+    TMessageButtonSink& button)
+{
+    box.Window = ws.CreateBackendWindow(params, &box);
+    if (!box.Window)
+        return false;
+    button.Window = ws.CreateBackendWindow(MessageButtonParams(layout, box.Window), &button);
+    if (button.Window)
+        ws.ShowWindow(button.Window, true);
+    return true;
 }

@@ -21,14 +21,15 @@ struct TMessageLayout {
     int Height = 0;
 };
 
+// The message's window, its client area the layout's size: a backend adds
+// its frame and places it.
+TWindowParams MessageWindowParams(const TMessageLayout& layout, const std::string& title);
+
 // The OK button's window in the message's window `box`: centred under the text.
 TWindowParams MessageButtonParams(const TMessageLayout& layout, HWND box);
 
 // The measures for the text at the screen's resolution.
 TMessageLayout LayOutMessage(TWindowSystem& ws, const std::string& text);
-
-// The dialog's button face, the colour its windows are cleared to.
-TRgb MessageFaceColor();
 
 class TMessageButtonSink final : public IWindowEventSink {
 public:
@@ -71,3 +72,8 @@ private:
     bool& FDismissed;
     std::function<void()> FFirstPainted;
 };
+
+// Makes the message's window (hidden) and its OK button in it (shown);
+// false, with neither made, when the system refuses the window.
+bool MakeMessageWindows(TWindowSystem& ws, const TWindowParams& params, const TMessageLayout& layout, TMessageBoxSink& box,
+    TMessageButtonSink& button);

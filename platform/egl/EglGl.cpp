@@ -80,7 +80,7 @@ int TEglGl::SetPixelFormat(HDC handle, int format, const PIXELFORMATDESCRIPTOR* 
     if (surface == EGL_NO_SURFACE)
         return 0;
     dc->Surface = surface;
-    dc->Present = PresentCall();
+    dc->Present = PresentCall(*dc);
     dc->PixelFormat = format;
     return 1;
 }
@@ -266,8 +266,8 @@ void TEglGl::WindowDestroyed(HWND window)
         return;
     // The record stays for ReleaseDC, which frees dead ones.
     TEglDeviceContext& dc = *known->second;
-    DestroySurface(dc);
     dc.Dead = true;
+    DestroySurface(dc);
     dc.Window = nullptr;
     FDeviceContexts.erase(known);
 }

@@ -72,7 +72,7 @@ protected:
     // The window's surface in the format at the device context's size, or
     // EGL_NO_SURFACE; it is presented by PresentCall from then on.
     virtual EGLSurface NewWindowSurface(TEglDeviceContext& dc, const TEglPixelFormat& format) = 0;
-    virtual TPresentCall PresentCall() const = 0;
+    virtual TPresentCall PresentCall(const TEglDeviceContext& dc) const = 0;
     // The surface to draw in once the device context's size has changed:
     // dc.Surface where it follows the window by itself (or could not follow),
     // else a new one, which is bound and the old destroyed.

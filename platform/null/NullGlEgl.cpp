@@ -83,7 +83,7 @@ protected:
         attributes.push_back(EGL_NONE);
         return display->Egl->eglCreatePbufferSurface(display->Display, format.Config, attributes.data());
     }
-    TPresentCall PresentCall() const override { return PresentFrame; }
+    TPresentCall PresentCall(const TEglDeviceContext&) const override { return PresentFrame; }
 
     // A pbuffer keeps its size: the window gets a new one, bound in place of the old.
     EGLSurface ResizedWindowSurface(TEglDeviceContext& dc, const TEglPixelFormat& format) override

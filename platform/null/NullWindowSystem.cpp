@@ -6,7 +6,6 @@
 #include "WindowSystemBackends.h"
 
 #include <algorithm>
-#include <cerrno>
 
 namespace {
 TNullWindowSystem* Connection = nullptr;
@@ -62,14 +61,7 @@ TNullWindowSystem::~TNullWindowSystem()
         Connection = nullptr;
 }
 
-std::string TNullWindowSystem::ProgramName() const
-{
-#ifdef __GLIBC__
-    if (program_invocation_short_name && *program_invocation_short_name)
-        return program_invocation_short_name;
-#endif
-    return "glpanel";
-}
+std::string TNullWindowSystem::ProgramName() const { return RunningProgramName(); }
 
 TNullWindow* TNullWindowSystem::Find(HWND window)
 {
@@ -95,13 +87,9 @@ HWND TNullWindowSystem::CreateBackendWindow(const TWindowParams& params, IWindow
     record->Parent = params.Parent;
     record->Sink = sink;
     record->Serial = FNextSerial++;
-    record->Left = params.Left;
-    record->Top = params.Top;
-    record->Width = std::max(1, params.Width);
-    record->Height = std::max(1, params.Height);
-    record->Background = params.Background;
-    if (record->TopLevel())
-        record->Title = params.Title;
+    TakeWindowParams(*record, params);
+    if (!record->TopLevel())
+        record->Title.clear();
     HWND handle = reinterpret_cast<HWND>(record.get());
     FWindows.emplace(handle, std::move(record));
     return handle;

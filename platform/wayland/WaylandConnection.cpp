@@ -120,6 +120,7 @@ TWaylandWindowSystem::~TWaylandWindowSystem()
     }
     FGlBackend.reset();
     FInput.reset();
+    CloseFrames();
     for (wl_output* output : FOutputs)
         wl_output_destroy(output);
     if (FShm)

@@ -68,33 +68,36 @@ void TWaylandWindowSystem::DispatchNextEvent()
 void TWaylandWindowSystem::Flush()
 {
     CommitDirtyWindows();
-    // A full socket (EAGAIN) is sent on the next flush.
-    if (wl_display_flush(FDisplay) < 0 && errno != EAGAIN)
+    // What a full socket (EAGAIN) did not take is sent once it can take more.
+    FUnsent = wl_display_flush(FDisplay) < 0;
+    if (FUnsent && errno != EAGAIN)
         ConnectionLost();
 }
 
-void TWaylandWindowSystem::ReadAvailable() { PollOnce(0); }
+// The wake pipe is left to the next wait: a wake with no one waiting ends it.
+void TWaylandWindowSystem::ReadAvailable() { PollOnce(0, false); }
 
-bool TWaylandWindowSystem::PollOnce(int timeoutMs)
+void TWaylandWindowSystem::PollOnce(int timeoutMs, bool wakeToo)
 {
     while (wl_display_prepare_read(FDisplay) != 0)
         if (wl_display_dispatch_pending(FDisplay) < 0)
             ConnectionLost();
-    pollfd watched[2] = { { wl_display_get_fd(FDisplay), POLLIN, 0 }, { FWakeReadFd, POLLIN, 0 } };
-    int ready = poll(watched, FWakeReadFd >= 0 ? 2 : 1, timeoutMs);
-    if (ready > 0 && watched[0].revents != 0) {
+    short displayEvents = FUnsent ? POLLIN | POLLOUT : POLLIN;
+    pollfd watched[2] = { { wl_display_get_fd(FDisplay), displayEvents, 0 }, { FWakeReadFd, POLLIN, 0 } };
+    int ready = poll(watched, wakeToo && FWakeReadFd >= 0 ? 2 : 1, timeoutMs);
+    int pollError = errno;
+    if (ready > 0 && (watched[0].revents & ~POLLOUT) != 0) {
         if (wl_display_read_events(FDisplay) < 0)
             ConnectionLost();
     } else {
         wl_display_cancel_read(FDisplay);
     }
-    if (ready < 0 && errno != EINTR)
-        ConnectionLostBecause(std::string("poll: ") + std::strerror(errno));
+    if (ready < 0 && pollError != EINTR)
+        ConnectionLostBecause(std::string("poll: ") + std::strerror(pollError));
     if (wl_display_dispatch_pending(FDisplay) < 0)
         ConnectionLost();
-    if (ready > 0 && FWakeReadFd >= 0 && watched[1].revents != 0)
+    if (ready > 0 && wakeToo && FWakeReadFd >= 0 && watched[1].revents != 0)
         DrainWake();
-    return ready > 0;
 }
 
 void TWaylandWindowSystem::DrainWake()
@@ -109,7 +112,6 @@ bool TWaylandWindowSystem::WaitForEvents(int timeoutMs)
 {
     using TClock = std::chrono::steady_clock;
     const TClock::time_point deadline = TClock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
-    FWoken = false;
     for (;;) {
         Flush();
         FInput->RunDueTimers();
@@ -122,7 +124,7 @@ bool TWaylandWindowSystem::WaitForEvents(int timeoutMs)
         int timer = FInput->MillisecondsToNextTimer();
         if (timer >= 0 && (wait < 0 || timer < wait))
             wait = timer;
-        PollOnce(wait);
+        PollOnce(wait, true);
         // Nothing for a sink (the frame's own traffic, a timer with nothing
         // to repeat): sleep on, unless the time is up.
         if (!FQueue.empty() || FWoken || (timeoutMs >= 0 && TClock::now() >= deadline))

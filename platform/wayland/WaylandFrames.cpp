@@ -103,6 +103,13 @@ bool TWaylandWindowSystem::OpenFrames()
     return true;
 }
 
+void TWaylandWindowSystem::CloseFrames()
+{
+    if (FFrames)
+        LibdecorLibrary()->libdecor_unref(FFrames);
+    FFrames = nullptr;
+}
+
 void TWaylandWindowSystem::ShowTopLevel(TWaylandWindow* window)
 {
     if (window->Frame || !OpenFrames())

@@ -11,24 +11,41 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace {
-class TWaylandGl;
-
 struct TWaylandEglDeviceContext : TEglDeviceContext {
     // What a frame reads, so presenting it looks nothing up.
     const TEglLibrary* Egl = nullptr;
     EGLDisplay EglDisplay = EGL_NO_DISPLAY;
     int SwapInterval = 1; // EGL's default, kept by the pacing
-    TWaylandGlPacing* Pacing = nullptr; // while there is a surface
+    std::unique_ptr<TWaylandGlPacing> Pacing; // while there is a surface
     TWaylandWindow* Record = nullptr;
     wl_egl_window* Native = nullptr;
     // The surface has been made current once, and EGL's interval set to 0 on it.
     bool EglIntervalCleared = false;
+    // Its first frame has been presented (and its parent asked to show it).
+    bool FramePresented = false;
+    TWaylandWindowSystem* System = nullptr;
 };
 
 TWaylandEglDeviceContext* WaylandRecord(TDeviceContext* dc) { return static_cast<TWaylandEglDeviceContext*>(dc); }
+const TWaylandEglDeviceContext* WaylandRecord(const TDeviceContext* dc)
+{
+    return static_cast<const TWaylandEglDeviceContext*>(dc);
+}
+
+// weston (10) adds a subsurface's view when a surface commits after the
+// subsurface has its first buffer: a GL child whose first frame comes after
+// its form's last commit would stay off screen until the form next changed.
+// Its parent repaints once, and commits.
+void ShowFirstFrame(TWaylandEglDeviceContext& dc)
+{
+    dc.FramePresented = true;
+    if (dc.Record->Parent)
+        dc.System->InvalidateWindow(HandleOf(dc.Record->Parent));
+}
 
 void PresentWaylandFrame(TDeviceContext* presented)
 {
@@ -36,6 +53,17 @@ void PresentWaylandFrame(TDeviceContext* presented)
     if (dc->SwapInterval > 0)
         dc->Pacing->PaceSwap(dc->SwapInterval);
     dc->Egl->eglSwapBuffers(dc->EglDisplay, dc->Surface);
+    if (!dc->FramePresented)
+        ShowFirstFrame(*dc);
+}
+
+// A top-level window's surface takes a buffer only while its frame is
+// configured: before its first configure (or once hidden) a commit with one
+// is a protocol error, which would end the program. The frame goes nowhere.
+void PresentTopLevelFrame(TDeviceContext* presented)
+{
+    if (WaylandRecord(presented)->Record->Configured)
+        PresentWaylandFrame(presented);
 }
 
 class TWaylandGl final : public TEglGl, private IWaylandGlWindows {
@@ -56,7 +84,10 @@ protected:
     TEglDeviceContext* NewDeviceContext(HWND window) override;
     void DeleteDeviceContext(TEglDeviceContext* dc) override { delete WaylandRecord(dc); }
     EGLSurface NewWindowSurface(TEglDeviceContext& dc, const TEglPixelFormat& format) override;
-    TPresentCall PresentCall() const override { return PresentWaylandFrame; }
+    TPresentCall PresentCall(const TEglDeviceContext& dc) const override
+    {
+        return WaylandRecord(&dc)->Record->TopLevel() ? PresentTopLevelFrame : PresentWaylandFrame;
+    }
     // A wl_egl_window is resized in place; EGL takes the size at the next frame.
     EGLSurface ResizedWindowSurface(TEglDeviceContext& dc, const TEglPixelFormat& format) override;
     void WindowSurfaceDestroyed(TEglDeviceContext& dc) override;
@@ -71,6 +102,9 @@ private:
 
     // The current device context when it is one of this backend's that draws.
     TWaylandEglDeviceContext* CurrentDrawing();
+    // The whole surface opaque, whatever the format's alpha: a frame is not
+    // blended onto the form under it. Applied with the next frame's commit.
+    void MarkOpaque(const TWaylandEglDeviceContext& dc);
 
     TWaylandWindowSystem& FSystem;
     std::optional<TEglDisplay> FDisplay;
@@ -113,6 +147,7 @@ TEglDeviceContext* TWaylandGl::NewDeviceContext(HWND window)
     if (!FSystem.IsLive(record))
         return nullptr;
     auto* dc = new TWaylandEglDeviceContext;
+    dc->System = &FSystem;
     dc->Record = record;
     TSize size = FSystem.ClientSizeOf(record);
     dc->Width = size.Width;
@@ -138,29 +173,40 @@ EGLSurface TWaylandGl::NewWindowSurface(TEglDeviceContext& made, const TEglPixel
     dc.Native = native;
     dc.Egl = display->Egl;
     dc.EglDisplay = display->Display;
-    dc.Pacing = new TWaylandGlPacing(FSystem, dc.Record->Surface);
+    dc.Pacing = std::make_unique<TWaylandGlPacing>(FSystem, dc.Record->Surface);
     dc.EglIntervalCleared = false;
+    dc.FramePresented = false;
     FSystem.SetGlOwned(dc.Record, true);
+    MarkOpaque(dc);
     return surface;
+}
+
+void TWaylandGl::MarkOpaque(const TWaylandEglDeviceContext& dc)
+{
+    wl_region* region = wl_compositor_create_region(FSystem.Compositor());
+    // In surface units: a buffer of scale N has N pixels to one.
+    wl_region_add(region, 0, 0, dc.Width / FSystem.Scale() + 1, dc.Height / FSystem.Scale() + 1);
+    wl_surface_set_opaque_region(dc.Record->Surface, region);
+    wl_region_destroy(region);
 }
 
 EGLSurface TWaylandGl::ResizedWindowSurface(TEglDeviceContext& resized, const TEglPixelFormat&)
 {
     TWaylandEglDeviceContext& dc = *WaylandRecord(&resized);
     wl_egl_window_resize(dc.Native, std::max(1, dc.Width), std::max(1, dc.Height), 0, 0);
+    MarkOpaque(dc);
     return dc.Surface;
 }
 
 void TWaylandGl::WindowSurfaceDestroyed(TEglDeviceContext& destroyed)
 {
     TWaylandEglDeviceContext& dc = *WaylandRecord(&destroyed);
-    delete dc.Pacing;
-    dc.Pacing = nullptr;
+    dc.Pacing.reset();
     if (dc.Native)
         wl_egl_window_destroy(dc.Native);
     dc.Native = nullptr;
     // A window that lives on (its device context released) is drawn by the backend again.
-    if (FSystem.IsLive(dc.Record))
+    if (!dc.Dead && FSystem.IsLive(dc.Record))
         FSystem.SetGlOwned(dc.Record, false);
 }
 

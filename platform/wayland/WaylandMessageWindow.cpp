@@ -26,22 +26,15 @@ void TWaylandWindowSystem::ShowMessageWindow(const std::string& title, const std
     // A window that held the pointer would keep the message's button from being clicked.
     ReleaseCapture();
     TMessageLayout layout = LayOutMessage(*this, text);
-    TWindowParams params;
-    params.Width = layout.Width;
-    // The client area is the layout's: the frame's title bar comes on top.
+    TWindowParams params = MessageWindowParams(layout, title);
+    // The frame's title bar comes on top of the client area.
     params.Height = SaturatedSum(layout.Height, FTitleBarHeight);
-    params.Background = MessageFaceColor();
-    params.Title = title;
 
     bool dismissed = false;
     TMessageBoxSink box(*this, layout, dismissed);
     TMessageButtonSink button(*this, layout, dismissed);
-    box.Window = CreateBackendWindow(params, &box);
-    if (!box.Window)
+    if (!MakeMessageWindows(*this, params, layout, box, button))
         return;
-    button.Window = CreateBackendWindow(MessageButtonParams(layout, box.Window), &button);
-    if (button.Window)
-        ShowWindow(button.Window, true);
     TWaylandWindow* window = WaylandWindowOf(box.Window);
     window->Owner = MainTopLevelWindow();
     TWaylandWindow* outer = FMessageWindow;

@@ -165,6 +165,7 @@ private:
 
     // Top-level windows' frames (WaylandFrames.cpp).
     bool OpenFrames();
+    void CloseFrames();
     void ShowTopLevel(TWaylandWindow* window);
     void HideTopLevel(TWaylandWindow* window);
     void CommitContentSize(TWaylandWindow* window, libdecor_configuration* configuration);
@@ -189,9 +190,9 @@ private:
     void Flush();
     // What the socket has, read without waiting; the listeners queue it.
     void ReadAvailable();
-    // Waits for the display or the wake pipe, at most timeoutMs (-1: for
-    // ever); whether anything came.
-    bool PollOnce(int timeoutMs);
+    // Waits for the display (and the wake pipe when wakeToo), at most
+    // timeoutMs (-1: for ever), and dispatches what came to the listeners.
+    void PollOnce(int timeoutMs, bool wakeToo);
     void DrainWake();
     [[noreturn]] void ConnectionLostBecause(const std::string& detail);
 
@@ -222,6 +223,7 @@ private:
     bool FFramesTried = false;
     int FTitleBarHeight = 0; // pixels the frame adds above the client area
     bool FWoken = false;
+    bool FUnsent = false; // the socket was full at the last flush
     TWaylandWindow* FMessageWindow = nullptr; // a modal message window waits
 };
 

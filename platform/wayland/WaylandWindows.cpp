@@ -12,19 +12,11 @@
 #include <wayland-client.h>
 
 #include <algorithm>
-#include <cerrno>
 
 TWaylandWindow::TWaylandWindow() = default;
 TWaylandWindow::~TWaylandWindow() = default;
 
-std::string TWaylandWindowSystem::ProgramName() const
-{
-#ifdef __GLIBC__
-    if (program_invocation_short_name && *program_invocation_short_name)
-        return program_invocation_short_name;
-#endif
-    return "glpanel";
-}
+std::string TWaylandWindowSystem::ProgramName() const { return RunningProgramName(); }
 
 TWaylandWindow* TWaylandWindowSystem::Find(HWND window) const
 {
@@ -104,12 +96,7 @@ HWND TWaylandWindowSystem::CreateBackendWindow(const TWindowParams& params, IWin
     record->Parent = parent;
     record->Sink = sink;
     record->Serial = FNextSerial++;
-    record->Left = params.Left;
-    record->Top = params.Top;
-    record->Width = std::max(1, params.Width);
-    record->Height = std::max(1, params.Height);
-    record->Background = params.Background;
-    record->Title = params.Title;
+    TakeWindowParams(*record, params);
     TWaylandWindow* window = record.get();
     FWindowsBySurface.emplace(window->Surface, window);
     FWindows.emplace(window, std::move(record));

@@ -36,11 +36,7 @@ void TX11WindowSystem::ShowMessageWindow(const std::string& title, const std::st
     int height = layout.Height;
 
     TBackendWindow* owner = MainTopLevelWindow();
-    TWindowParams params;
-    params.Width = width;
-    params.Height = height;
-    params.Background = MessageFaceColor();
-    params.Title = title;
+    TWindowParams params = MessageWindowParams(layout, title);
     if (owner) {
         params.Left = SaturatedSum(owner->Left, SaturatedDifference(owner->Width, width) / 2);
         params.Top = SaturatedSum(owner->Top, SaturatedDifference(owner->Height, height) / 2);
@@ -57,12 +53,8 @@ void TX11WindowSystem::ShowMessageWindow(const std::string& title, const std::st
         X11EndErrorTrap();
     });
     TMessageButtonSink button(*this, layout, dismissed);
-    box.Window = CreateBackendWindow(params, &box);
-    if (!box.Window)
+    if (!MakeMessageWindows(*this, params, layout, box, button))
         return;
-    button.Window = CreateBackendWindow(MessageButtonParams(layout, box.Window), &button);
-    if (button.Window)
-        ShowWindow(button.Window, true);
     // Made now, so that the hint is on the window before it appears.
     if (!MakeWaitingWindows(*box.Window, true)) {
         DestroyWindow(box.Window);

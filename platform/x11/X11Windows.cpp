@@ -2,12 +2,12 @@
 // X windows behind HWND.
 #include "X11WindowSystem.h"
 #include "Messages.h"
+#include "WindowSystemBackends.h"
 
 #include <X11/Xatom.h>
 
 #include <algorithm>
 #include <cctype>
-#include <errno.h>
 #include <cstring>
 #include <vector>
 
@@ -50,10 +50,7 @@ unsigned long TrueColorPixel(const Visual* visual, int depth, TRgb color)
 }
 }
 
-std::string TX11WindowSystem::ProgramName() const
-{
-    return program_invocation_short_name && *program_invocation_short_name ? program_invocation_short_name : "glpanel";
-}
+std::string TX11WindowSystem::ProgramName() const { return RunningProgramName(); }
 
 TBackendWindow* TX11WindowSystem::FindWindow(Window xwindow) const
 {

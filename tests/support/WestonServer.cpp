@@ -1,20 +1,18 @@
 #include "WestonServer.h"
 
-#include "PngRead.h"
 #include "WaitUntil.h"
+#include "WestonClient.h"
 #include "XInspect.h"
-
-#include <wayland-client.h>
 
 #include <X11/Xlib.h>
 
 #include <atomic>
+#include <csignal>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <poll.h>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -30,46 +28,33 @@ constexpr auto ToolLimit = std::chrono::seconds(10);
 // Shared with the scripts that run programs on a private weston.
 const char* const ConfigPath = GLPANEL_SOURCE_DIR "/tests/support/weston.ini";
 
+const char* const RuntimeDirectoryPrefix = "glpanel-weston-";
+
+// The folders of test programs that died (killed, so no destructor ran):
+// their compositor went with them, removing its socket, but not the folder.
+// A folder names its program's pid.
+void RemoveFoldersOfDeadPrograms()
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), error)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind(RuntimeDirectoryPrefix, 0) != 0)
+            continue;
+        long pid = std::strtol(name.c_str() + std::strlen(RuntimeDirectoryPrefix), nullptr, 10);
+        if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            std::filesystem::remove_all(entry.path(), error);
+    }
+}
+
 std::string NewRuntimeDirectory()
 {
+    RemoveFoldersOfDeadPrograms();
     // mkdtemp makes it 0700, as libwayland wants XDG_RUNTIME_DIR.
-    std::string pattern = (std::filesystem::temp_directory_path() / "glpanel-weston-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path()
+        / (RuntimeDirectoryPrefix + std::to_string(getpid()) + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a runtime folder for weston: " + std::string(strerror(errno)));
     return pattern;
-}
-
-// Whether a client can connect to the socket and finish a round trip
-// within limit (wl_display_roundtrip would wait for ever on a compositor
-// that accepted the connection and then hung).
-bool Answers(const std::string& socketPath, std::chrono::milliseconds limit)
-{
-    wl_display* display = wl_display_connect(socketPath.c_str());
-    if (!display)
-        return false;
-    bool answered = false;
-    static const wl_callback_listener listener { [](void* done, wl_callback*, std::uint32_t) { *static_cast<bool*>(done) = true; } };
-    wl_callback* callback = wl_display_sync(display);
-    wl_callback_add_listener(callback, &listener, &answered);
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!answered && wl_display_flush(display) >= 0) {
-        if (wl_display_prepare_read(display) != 0) {
-            if (wl_display_dispatch_pending(display) < 0)
-                break;
-            continue;
-        }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd ready { wl_display_get_fd(display), POLLIN, 0 };
-        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
-            wl_display_cancel_read(display);
-            break;
-        }
-        if (wl_display_read_events(display) < 0 || wl_display_dispatch_pending(display) < 0)
-            break;
-    }
-    wl_callback_destroy(callback);
-    wl_display_disconnect(display);
-    return answered;
 }
 
 std::string Tail(const std::string& text, std::size_t length = 2000)
@@ -214,7 +199,7 @@ TWestonServer::TWestonServer(const std::string& x11Display, TWestonShell shell)
             return false;
         }
     };
-    auto ready = [&] { return access(socketPath.c_str(), F_OK) == 0 && Answers(socketPath, 2s) && desktopShown(); };
+    auto ready = [&] { return access(socketPath.c_str(), F_OK) == 0 && WestonAnswers(socketPath, 2s) && desktopShown(); };
     bool isReady = false;
     (void)WaitUntil([&] { return (isReady = ready()) || !FWeston->Running(); }, StartLimit,
         [] { std::this_thread::sleep_for(2ms); });
@@ -274,24 +259,12 @@ void TWestonServer::UseInThisProcess()
 
 TFrameImage TWestonServer::Screenshot() const
 {
-    // weston-screenshooter writes its file into the folder it runs in.
-    std::filesystem::path folder = std::filesystem::path(FRuntimeDirectory) / "screenshot";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directory(folder);
     try {
-        RunTool("/bin/sh", { "-c", "cd \"$1\" && exec weston-screenshooter", "sh", folder.string() }, Environment());
+        return WestonOutputPixels(FRuntimeDirectory + "/" + FSocketName, ToolLimit);
     } catch (const std::runtime_error& error) {
         ADD_FAILURE() << error.what();
         return {};
     }
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().extension() == ".png") {
-            TFrameImage image = ReadPngFile(entry.path().string());
-            std::filesystem::remove_all(folder);
-            return image;
-        }
-    ADD_FAILURE() << "weston-screenshooter wrote no PNG file";
-    return {};
 }
 
 TWestonSceneGraph TWestonServer::SceneGraph() const
@@ -304,26 +277,50 @@ TWestonSceneGraph TWestonServer::SceneGraph() const
     }
 }
 
-void TWestonServer::MovePointer(int x, int y) const
+void TWestonServer::UseX11(const std::function<void(Display*, unsigned long window)>& use) const
 {
     if (FX11Display.empty()) {
-        ADD_FAILURE() << "a headless weston has no pointer: start it on an X server to move one";
+        ADD_FAILURE() << "a headless weston has no window and no pointer: start it on an X server for them";
         return;
     }
     Display* display = XOpenDisplay(FX11Display.c_str());
     if (!display) {
-        ADD_FAILURE() << "cannot connect to " << FX11Display << " to move weston's pointer";
+        ADD_FAILURE() << "cannot connect to weston's X server " << FX11Display;
         return;
     }
-    Window weston = OutputWindow(display);
-    if (weston) {
+    if (Window weston = OutputWindow(display))
+        use(display, weston);
+    else
+        ADD_FAILURE() << "weston's window is not on " << FX11Display;
+    XCloseDisplay(display);
+}
+
+void TWestonServer::MovePointer(int x, int y) const
+{
+    UseX11([&](Display* display, Window weston) {
         // Below and right of the output: the X screen is larger than weston's window.
         FakeMotionInto(weston, OutputWidth + 10, OutputHeight + 10, display);
         FakeMotionInto(weston, x, y, display);
-    } else {
-        ADD_FAILURE() << "weston's window is not on " << FX11Display;
-    }
-    XCloseDisplay(display);
+    });
+}
+
+void TWestonServer::Click(int x, int y) const
+{
+    MovePointer(x, y);
+    UseX11([](Display* display, Window) {
+        FakeButton(1, true, display);
+        FakeButton(1, false, display);
+    });
+}
+
+TWindowPixels TWestonServer::OutputOnX11() const
+{
+    TWindowPixels pixels;
+    UseX11([&](Display* display, Window weston) {
+        pixels = ReadWindowPixelsOn(display, weston);
+        EXPECT_FALSE(pixels.Rgb.empty()) << "weston's window on " << FX11Display << " cannot be read";
+    });
+    return pixels;
 }
 
 void TWestonServer::Kill()

@@ -5,10 +5,14 @@
 
 #include "ChildProcess.h"
 #include "FrameImage.h"
+#include "WindowPixels.h"
 
 #include <sys/types.h>
 
+typedef struct _XDisplay Display;
+
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,8 +100,9 @@ public:
     // x11-backend's tests drive input through it), until the server goes.
     void UseInThisProcess();
 
-    // The whole output as weston composes it (cursor included), rows from
-    // the top; a failure of the test and an empty image when it cannot be taken.
+    // The whole output as weston composes it (cursor included), opaque, rows
+    // from the top, read through weston's screenshooter protocol; a failure
+    // of the test and an empty image when it cannot be taken.
     TFrameImage Screenshot() const;
     // Every view on screen now; a failure of the test and no views when it cannot be read.
     TWestonSceneGraph SceneGraph() const;
@@ -106,12 +111,21 @@ public:
     // user's mouse would (XTest), leaving weston's window and coming back
     // first so weston hears a motion even when the point has not changed.
     void MovePointer(int x, int y) const;
+    // x11-backend only: moves the pointer there and clicks the first button.
+    void Click(int x, int y) const;
+    // x11-backend only: the output as weston's window on the X server shows
+    // it; empty, and a failure of the test, when it cannot be read.
+    TWindowPixels OutputOnX11() const;
 
     // Ends the compositor now (SIGKILL, as a crash would); its clients lose
     // their connection.
     void Kill();
 
 private:
+    // Runs use on a connection of its own to the x11-backend's X server, with
+    // weston's window there; a failure of the test when there is none.
+    void UseX11(const std::function<void(Display*, unsigned long window)>& use) const;
+
     std::unique_ptr<TChildProcess> FWeston;
     std::string FRuntimeDirectory;
     std::string FSocketName;

@@ -39,9 +39,10 @@ bool StrictlyContains(const TWestonView& outer, const TWestonView& inner)
 }
 
 // Where the compositor shows Project1's form: its content (the top-level
-// surface), its frame and content together (every view of the program but
-// the frame's shadow, the one view around all the others, and the
-// cursor), and the panel (the one child of the content's size 185x201).
+// surface, the client area), its frame and content together (the box of
+// the program's views but the frame's shadow, the one view around the
+// content, and the cursor), and the children inside the content (Project1
+// has one, its panel).
 struct TFormOnScreen {
     TWestonView Content;
     TRect FrameAndContent;
@@ -66,6 +67,20 @@ std::optional<TFormOnScreen> FormOnScreen(const TWestonSceneGraph& graph, pid_t 
     return form;
 }
 
+bool SamePlaces(const TFormOnScreen& a, const TFormOnScreen& b)
+{
+    auto same = [](const TRect& p, const TRect& q) {
+        return p.Left == q.Left && p.Top == q.Top && p.Right == q.Right && p.Bottom == q.Bottom;
+    };
+    if (!same(RectOf(a.Content), RectOf(b.Content)) || !same(a.FrameAndContent, b.FrameAndContent)
+        || a.ChildrenInContent.size() != b.ChildrenInContent.size())
+        return false;
+    for (std::size_t i = 0; i < a.ChildrenInContent.size(); ++i)
+        if (!same(RectOf(a.ChildrenInContent[i]), RectOf(b.ChildrenInContent[i])))
+            return false;
+    return true;
+}
+
 // Project1 started on a compositor, awaited until its form and panel are
 // on screen with the panel's caption painted.
 class TProject1OnWeston {
@@ -87,7 +102,12 @@ public:
                 if (!form || form->ChildrenInContent.size() != 1)
                     return false;
                 Form = *form;
-                return PanelPixels().DarkInkBounds().Width() > 0;
+                if (PanelPixels().DarkInkBounds().Width() == 0)
+                    return false;
+                // The screenshot made weston repaint, which places views the
+                // scene graph may have shown where they were before.
+                std::optional<TFormOnScreen> after = FormOnScreen(FServer.SceneGraph(), FProgram.Pid());
+                return after && SamePlaces(*after, Form);
             },
             StartLimit);
         if (!FProgram.Running())
@@ -128,6 +148,7 @@ protected:
 
     void SetUp() override
     {
+        ASSERT_TRUE(Server) << "no compositor: the suite's set-up could not start weston";
         Project1 = std::make_unique<TProject1OnWeston>(*Server, Server->Environment());
         ASSERT_TRUE(Project1->WaitUntilShown());
     }
@@ -143,7 +164,8 @@ TEST_F(Project1OnWeston, ShowsOneFormWhoseFrameAndContentTogetherAre870By640)
     const TFormOnScreen& form = Project1->Form;
     EXPECT_EQ(form.FrameAndContent.Width(), 870);
     EXPECT_EQ(form.FrameAndContent.Height(), 640);
-    // The frame is around and above the content, never beside it on the screen.
+    // libdecor's frame is a title bar above the content, with no border at
+    // the sides or below: the client area is as wide and ends where it does.
     EXPECT_EQ(form.Content.Width, 870);
     EXPECT_EQ(form.Content.Bottom(), form.FrameAndContent.Bottom);
     int topLevels = 0;
@@ -182,21 +204,18 @@ TEST_F(Project1OnWeston, IdlesWithoutUsingTheProcessor)
     const pid_t pid = Project1->Program().Pid();
     std::this_thread::sleep_for(200ms); // let the last start-up events be handled
     double before = ProcessCpuSeconds(pid);
-    // A spin shows within a second or two; 10 s of idling is the benchmark's.
+    // A spin shows within a second or two, a timer waking the program
+    // needlessly in 3 s as a few ticks of 10 ms; 10 s of idling is the
+    // benchmark's.
     std::this_thread::sleep_for(3s);
     double used = ProcessCpuSeconds(pid) - before;
-    EXPECT_LT(used, 0.05) << "CPU seconds used in 3 s of idling";
+    EXPECT_LT(used, 0.025) << "CPU seconds used in 3 s of idling";
     ASSERT_TRUE(Project1->Program().Running());
 }
 
 TEST_F(Project1OnWeston, NeverLoadsAGlDriver)
 {
     ExpectNoGlDriverMapped(Project1->Program().Pid(), "once the window is painted");
-    // Screenshots and scene graphs make the compositor repaint; the
-    // program's frame callbacks keep coming meanwhile.
-    for (int i = 0; i < 3; ++i)
-        EXPECT_GT(Project1->PanelPixels().DarkInkBounds().Width(), 0);
-    ExpectNoGlDriverMapped(Project1->Program().Pid(), "after the compositor repainted it");
 }
 
 TEST(Project1OnWestonByDefault, IsChosenWhereWaylandDisplayNamesACompositorWithXdgShell)
@@ -221,33 +240,91 @@ TEST(Project1OnWestonKilled, EndsWithStatus1NamingTheDisplay)
     EXPECT_EQ(project1.Program().StandardOutput(), "");
 }
 
-TEST(Project1OnWestonClosed, EndsWithStatus0WhenTheFramesCloseButtonIsClicked)
-{
-    TXvfbServer xvfb;
-    TWestonServer server(xvfb.DisplayName());
-    // weston places the content, not the frame, inside the output: a title
-    // bar may be left above its top edge, out of the pointer's reach. Such a
-    // start is tried again.
-    std::unique_ptr<TProject1OnWeston> project1;
-    for (int attempt = 0; attempt < 8 && !project1; ++attempt) {
-        project1 = std::make_unique<TProject1OnWeston>(server, server.Environment());
-        ASSERT_TRUE(project1->WaitUntilShown());
-        if (project1->Form.FrameAndContent.Top < 0)
-            project1.reset();
+namespace {
+// Project1 on weston's x11-backend, where the pointer reaches the frame's
+// buttons: 32 pixels wide at the title bar's right end, close rightmost,
+// maximise beside it.
+class Project1OnWestonWithASeat : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        Xvfb = std::make_unique<TXvfbServer>();
+        Server = std::make_unique<TWestonServer>(Xvfb->DisplayName());
     }
-    ASSERT_TRUE(project1) << "the title bar was off the output in every start";
-    // The close button is the rightmost of the title bar's 32-pixel buttons.
-    const TRect& frame = project1->Form.FrameAndContent;
-    server.MovePointer(frame.Right - 16, (frame.Top + project1->Form.Content.Top) / 2);
-    Display* display = XOpenDisplay(xvfb.DisplayName().c_str());
-    ASSERT_NE(display, nullptr);
-    FakeButton(1, true, display);
-    FakeButton(1, false, display);
-    XCloseDisplay(display);
-    ExpectEndsWithStatus(project1->Program(), 0);
-    EXPECT_EQ(project1->Program().StandardError(), "");
-    EXPECT_EQ(project1->Program().StandardOutput(), "");
-    EXPECT_FALSE(server.SceneGraph().TopLevel("Form1").has_value()) << "a window outlived the program";
+    static void TearDownTestSuite()
+    {
+        Server.reset();
+        Xvfb.reset();
+    }
+
+    void SetUp() override
+    {
+        // weston places the content, not the frame, inside the output: a
+        // title bar may be left above its top edge, out of the pointer's
+        // reach. Such a start is tried again.
+        ASSERT_TRUE(Server) << "no compositor: the suite's set-up could not start weston";
+        for (int attempt = 0; attempt < 8 && !Project1; ++attempt) {
+            Project1 = std::make_unique<TProject1OnWeston>(*Server, Server->Environment());
+            ASSERT_TRUE(Project1->WaitUntilShown());
+            if (Project1->Form.FrameAndContent.Top < 0)
+                Project1.reset();
+        }
+        ASSERT_TRUE(Project1) << "the title bar was off the output in every start";
+    }
+
+    void ClickTitleBarButton(int fromTheRight)
+    {
+        const TRect& frame = Project1->Form.FrameAndContent;
+        Server->Click(frame.Right - 16 - 32 * fromTheRight, (frame.Top + Project1->Form.Content.Top) / 2);
+    }
+
+    static inline std::unique_ptr<TXvfbServer> Xvfb;
+    static inline std::unique_ptr<TWestonServer> Server;
+    std::unique_ptr<TProject1OnWeston> Project1;
+};
+}
+
+TEST_F(Project1OnWestonWithASeat, EndsWithStatus0WhenTheFramesCloseButtonIsClicked)
+{
+    ClickTitleBarButton(0);
+    ExpectEndsWithStatus(Project1->Program(), 0);
+    EXPECT_EQ(Project1->Program().StandardError(), "");
+    EXPECT_EQ(Project1->Program().StandardOutput(), "");
+    EXPECT_FALSE(Server->SceneGraph().TopLevel("Form1").has_value()) << "a window outlived the program";
+}
+
+TEST_F(Project1OnWestonWithASeat, MaximisedByItsFramePaintsTheNewAreaAndStillLoadsNoGlDriver)
+{
+    ClickTitleBarButton(1);
+    // weston moves a client's subsurfaces at its next repaint after the
+    // client's commit: until then the scene graph shows them where they were.
+    std::optional<TFormOnScreen> form;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            form = FormOnScreen(Server->SceneGraph(), Project1->Program().Pid());
+            return form && form->FrameAndContent.Width() == TWestonServer::OutputWidth
+                && form->ChildrenInContent.size() == 1 && form->ChildrenInContent[0].Left - form->Content.Left == 116
+                && form->ChildrenInContent[0].Top - form->Content.Top == 52;
+        },
+        10s))
+        << "the form did not fill the output's width, with its panel at (116, 52), after its maximise button was "
+           "clicked";
+    Project1->Form = *form;
+    // The area the form has gained is painted in the form's colour, the panel
+    // as before.
+    TWindowPixels content;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            content = Project1->ContentPixels();
+            return content.At(content.Width - 1, content.Height - 1) == Project1ButtonFace;
+        },
+        5s))
+        << "the area the form gained is not in its colour";
+    const TPoint gained[] = { { 900, 10 }, { content.Width - 1, 300 }, { 400, content.Height - 1 } };
+    for (TPoint p : gained)
+        EXPECT_EQ(content.At(p.X, p.Y), Project1ButtonFace) << "form pixel (" << p.X << ", " << p.Y << ")";
+    ExpectFlatPanelWithCentredCaption(Project1->PanelPixels());
+    ExpectNoGlDriverMapped(Project1->Program().Pid(), "after the form was resized and painted again");
 }
 
 TEST(Project1WithoutAUsableCompositor, SaysWhyNamingTheDisplayAndExitsWithStatus1)

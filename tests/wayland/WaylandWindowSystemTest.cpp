@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -349,6 +350,35 @@ TEST_F(WaylandWindowSystem, ViewableOnceTheCompositorHasShownTheWindowAndNotFrom
     EXPECT_TRUE(PumpUntil([&] { return FWs->WindowViewable(child); }));
     EXPECT_TRUE(ShownTopLevel("Viewable"));
     EXPECT_TRUE(PumpUntil([&] { return SubsurfacesSized(50, 30).size() == 1; }));
+}
+
+TEST_F(WaylandWindowSystem, WaitEndsOnAWakeFromAnotherThreadOrAtItsLimitAndAWakeBeforeItIsKept)
+{
+    using Clock = std::chrono::steady_clock;
+    auto start = Clock::now();
+    EXPECT_FALSE(FWs->WaitForEvents(30));
+    EXPECT_GE(Clock::now() - start, 30ms) << "a wait with nothing to end it lasts its limit";
+
+    start = Clock::now();
+    std::thread waker([&] {
+        std::this_thread::sleep_for(20ms);
+        FWs->Wake();
+    });
+    FWs->WaitForEvents(20000);
+    waker.join();
+    EXPECT_LT(Clock::now() - start, 10s) << "the wake did not end the wait";
+
+    // The loop looks for events between the wake and its wait, as an
+    // application's does: the wake still ends the wait.
+    FWs->Wake();
+    EXPECT_EQ(FWs->EventsPending(), 0);
+    start = Clock::now();
+    FWs->WaitForEvents(20000);
+    EXPECT_LT(Clock::now() - start, 10s) << "a wake before the wait did not end it";
+
+    start = Clock::now();
+    EXPECT_FALSE(FWs->WaitForEvents(30));
+    EXPECT_GE(Clock::now() - start, 30ms) << "a wake ends one wait, not the next";
 }
 
 TEST_F(WaylandWindowSystem, TheScreenIs96PixelsAnInchAtScaleOneAndNamesItsSocket)

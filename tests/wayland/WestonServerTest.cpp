@@ -12,9 +12,12 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -174,6 +177,29 @@ TEST(WestonServer, ScreenshotShowsTheDesktopAndTheClientWhereTheSceneGraphPlaces
         }
     EXPECT_EQ(otherOutside, 0) << "pixels outside the client's view that are not the desktop's colour";
     EXPECT_LT(desktopInside, view.Width * view.Height / 100) << "the client's pixels are not where its view is";
+}
+
+TEST(WestonServer, ScreenshotIsWhatTheOutputShowsEvenWhereABufferLeavesItsUnusedByteZero)
+{
+    TXvfbServer xvfb;
+    TWestonServer server(xvfb.DisplayName());
+    // weston's own screenshot tool takes that byte of an XRGB buffer
+    // (simple-shm's has zeros in it) for alpha and writes black there.
+    TShownClient shm = ShowClient(server, "weston-simple-shm", "simple-shm");
+    // simple-shm draws a new frame on every frame callback: stopped, its
+    // last frame stays on the output while both are read.
+    ASSERT_EQ(kill(shm.Process->Pid(), SIGSTOP), 0);
+    std::this_thread::sleep_for(100ms);
+    TFrameImage shot = server.Screenshot();
+    TWindowPixels shown = server.OutputOnX11();
+    kill(shm.Process->Pid(), SIGCONT);
+    ASSERT_EQ(shown.Width, shot.Width);
+    ASSERT_EQ(shown.Height, shot.Height);
+    TWindowPixels read = PixelsOfImage(shot, TRect { 0, 0, shot.Width, shot.Height });
+    int differing = 0;
+    for (std::size_t i = 0; i < read.Rgb.size(); ++i)
+        differing += read.Rgb[i] != shown.Rgb[i];
+    EXPECT_EQ(differing, 0) << "pixels of the screenshot unlike the output on the X server";
 }
 
 TEST(WestonServer, KilledItEndsItsClientsConnections)
