@@ -313,13 +313,10 @@ void TWestonServer::Click(int x, int y) const
     });
 }
 
-TWindowPixels TWestonServer::OutputOnX11() const
+TWindowPixels TWestonServer::OutputPixels(const TRect& area) const
 {
     TWindowPixels pixels;
-    UseX11([&](Display* display, Window weston) {
-        pixels = ReadWindowPixelsOn(display, weston);
-        EXPECT_FALSE(pixels.Rgb.empty()) << "weston's window on " << FX11Display << " cannot be read";
-    });
+    UseX11([&](Display* display, Window weston) { pixels = ReadWindowPixelsOn(display, weston, area); });
     return pixels;
 }
 

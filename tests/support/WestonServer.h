@@ -74,9 +74,9 @@ public:
     // x11Display names an X server larger than the output (TXvfbServer's):
     // then it runs in a window there (x11-backend) and XTest input on that
     // server reaches its clients. Returns once a client has connected and
-    // finished a round trip, and the desktop's shell has painted it; throws
-    // std::runtime_error naming what went wrong otherwise. The compositor
-    // ends with the test program.
+    // finished a round trip, and the desktop shell has painted the desktop;
+    // throws std::runtime_error naming what went wrong otherwise. The
+    // compositor ends with the test program.
     explicit TWestonServer(const std::string& x11Display = {}, TWestonShell shell = TWestonShell::Desktop);
     // Stops the compositor and removes its folder.
     ~TWestonServer();
@@ -113,9 +113,11 @@ public:
     void MovePointer(int x, int y) const;
     // x11-backend only: moves the pointer there and clicks the first button.
     void Click(int x, int y) const;
-    // x11-backend only: the output as weston's window on the X server shows
-    // it; empty, and a failure of the test, when it cannot be read.
-    TWindowPixels OutputOnX11() const;
+    // x11-backend only: an area of the output as weston's window on the X
+    // server shows it, read back with XGetImage (a visual without alpha, so
+    // no byte a client left undefined is taken for transparency, as the
+    // screenshot's PNG does); empty pixels when it cannot be read.
+    TWindowPixels OutputPixels(const TRect& area) const;
 
     // Ends the compositor now (SIGKILL, as a crash would); its clients lose
     // their connection.

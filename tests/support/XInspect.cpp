@@ -151,6 +151,11 @@ TWindowPixels ReadWindowPixels(Window window, const TRect& area) { return ReadSh
 
 TWindowPixels ReadWindowPixelsOn(Display* display, Window window) { return ReadPixels(display, window, nullptr); }
 
+TWindowPixels ReadWindowPixelsOn(Display* display, Window window, const TRect& area)
+{
+    return ReadPixels(display, window, &area);
+}
+
 TScreenGeometry WindowScreenGeometry(Window window, Display* display)
 {
     SyncWidgetLayer();

@@ -42,6 +42,7 @@ TWindowPixels ReadWindowPixels(Window window, const TRect& area);
 // the widget layer is busy), without syncing the widget layer; empty when the
 // window cannot be read.
 TWindowPixels ReadWindowPixelsOn(Display* display, Window window);
+TWindowPixels ReadWindowPixelsOn(Display* display, Window window, const TRect& area);
 
 struct TScreenGeometry {
     int Left = 0; // relative to the root window

@@ -191,7 +191,7 @@ TEST(WestonServer, ScreenshotIsWhatTheOutputShowsEvenWhereABufferLeavesItsUnused
     ASSERT_EQ(kill(shm.Process->Pid(), SIGSTOP), 0);
     std::this_thread::sleep_for(100ms);
     TFrameImage shot = server.Screenshot();
-    TWindowPixels shown = server.OutputOnX11();
+    TWindowPixels shown = server.OutputPixels(TRect { 0, 0, TWestonServer::OutputWidth, TWestonServer::OutputHeight });
     kill(shm.Process->Pid(), SIGCONT);
     ASSERT_EQ(shown.Width, shot.Width);
     ASSERT_EQ(shown.Height, shot.Height);
@@ -264,7 +264,7 @@ TEST(WestonServer, PointerOnTheX11BackendShowsTheShellsCursorAndNoneOverAClientT
     }
 }
 
-TEST(WestonSceneGraph, ReadsTitlesWithBracketsAndCommasAndFractionalPlaces)
+TEST(WestonSceneGraph, ReadsTitlesWithBracketsAndCommasAndFractionalAndNegativePlaces)
 {
     const std::string text = "Weston scene graph at 1.0:\n\nOutput 0 (headless):\n\tposition: (0, 0) -> (1024, 768)\n"
                              "Layer 1 (pos 0xfffffffe):\n"
@@ -274,7 +274,7 @@ TEST(WestonSceneGraph, ReadsTitlesWithBracketsAndCommasAndFractionalPlaces)
                              "\tView 0 (role xdg_toplevel, PID 34, surface ID 3, top-level window 'a, b (c)' of x.y, 0x55b0):\n"
                              "\t\tposition: (181, 102) -> (431, 352)\n\t\t[fully opaque]\n"
                              "\tView 1 (role wl_subsurface, PID 34, surface ID 9, sub-surface, 0x55c0):\n"
-                             "\t\tposition: (200, 110) -> (300, 150)\n";
+                             "\t\tposition: (200, -24) -> (300, 0)\n";
     TWestonSceneGraph graph = ParseWestonSceneGraph(text);
     ASSERT_EQ(graph.Views.size(), 3u);
     ASSERT_TRUE(graph.Cursor().has_value());
@@ -291,4 +291,6 @@ TEST(WestonSceneGraph, ReadsTitlesWithBracketsAndCommasAndFractionalPlaces)
     EXPECT_EQ(graph.ViewsOf(34)[1].Role, "wl_subsurface");
     EXPECT_FALSE(graph.ViewsOf(34)[1].Opaque);
     EXPECT_EQ(graph.ViewsOf(34)[1].Width, 100);
+    EXPECT_EQ(graph.ViewsOf(34)[1].Top, -24) << "a title bar above the output";
+    EXPECT_EQ(graph.ViewsOf(34)[1].Height, 24);
 }
