@@ -48,8 +48,8 @@
     X(CannotConnectToCompositor, "Cannot connect to the Wayland compositor on display '%s'")   \
     X(CompositorWithoutXdgShell, "The Wayland compositor on display '%s' offers no xdg-shell")  \
     X(CompositorConnectionLost, "Lost the connection to the Wayland compositor on display '%s'") \
-    X(DrawingLibraryMissing, "Windows cannot be drawn: %s")                                  \
-    X(FrameLibraryMissing, "Windows cannot be shown: %s")                                    \
+    X(DrawingLibraryMissing, "Windows cannot be drawn on Wayland: %s")                       \
+    X(FrameLibraryMissing, "Windows cannot be framed on Wayland: %s")                        \
     X(CompositorGlMissing, "OpenGL cannot be drawn on the Wayland compositor on display '%s': %s")
 
 // A row's name, for the enumeration of a table's messages.

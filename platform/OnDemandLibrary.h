@@ -77,3 +77,20 @@ std::optional<TCalls> OpenLibraryCalls(const char* fileName, TResolve resolve, T
     }
     return calls;
 }
+
+// A table of calls opened once for the process, with why it could not be.
+template <class TCalls>
+struct TOnDemandTable {
+    std::optional<TCalls> Calls;
+    std::string Failure; // empty when the calls were had
+    const TCalls* Get() const { return Calls ? &*Calls : nullptr; }
+};
+
+// OpenLibraryCalls, keeping the reason of a failure in the table.
+template <class TCalls, class TResolve>
+TOnDemandTable<TCalls> OpenOnDemandTable(const char* fileName, TResolve resolve)
+{
+    TOnDemandTable<TCalls> table;
+    table.Calls = OpenLibraryCalls<TCalls>(fileName, resolve, [&table](const std::string& why) { table.Failure = why; });
+    return table;
+}

@@ -157,15 +157,6 @@ std::vector<std::string> Still(double aboutX, double aboutY)
     return { "--still", std::to_string(aboutX), std::to_string(aboutY) };
 }
 
-// The panel's face (painted before the first frame) is lit too; only face colours count.
-bool CubeDrawn(const TWindowPixels& pixels)
-{
-    int faces = 0;
-    for (const TFaceColour& face : CubeFaces)
-        faces += pixels.Count(face.Rgb);
-    return faces > 2000 && faces + pixels.Count(Black) == static_cast<int>(pixels.Rgb.size());
-}
-
 TEST(GlCubeDemo, CubeHidesItsBackFaces)
 {
     struct TCase {

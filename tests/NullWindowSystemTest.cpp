@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -130,13 +132,15 @@ TEST_F(NullBackend, UnknownWindowSystemIsRefusedByName)
 {
     CloseWindowSystem();
     {
-        TEnvironmentValue unknown("GLPANEL_WINDOW_SYSTEM", "wayland");
+        TEnvironmentValue unknown("GLPANEL_WINDOW_SYSTEM", "mir");
         try {
             WindowSystem();
             FAIL() << "an unknown window system was accepted";
         } catch (const EWindowSystemError& error) {
-            EXPECT_EQ(error.Message(),
-                "Unknown window system 'wayland' in GLPANEL_WINDOW_SYSTEM (this build has x11, null)");
+            // A build has Wayland beside X11 where its libraries were found.
+            EXPECT_TRUE(std::regex_match(error.Message(),
+                std::regex(R"(Unknown window system 'mir' in GLPANEL_WINDOW_SYSTEM \(this build has x11, (wayland, )?null\))")))
+                << error.Message();
         }
         EXPECT_FALSE(WindowSystemConnected());
     }

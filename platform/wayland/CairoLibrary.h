@@ -1,7 +1,9 @@
-// cairo, with the fontconfig and FreeType it loads, opened when a window is
-// first drawn on rather than at start-up: a program on X11 never loads it,
-// and a rendering host on Wayland loads it only for the form it shows.
+// cairo, with the fontconfig and FreeType it loads, opened when a Wayland
+// connection is made rather than at start-up: a program on X11 never loads
+// it.
 #pragma once
+
+#include <string>
 
 #include <cairo/cairo-ft.h>
 #include <cairo/cairo.h>
@@ -62,9 +64,10 @@ struct TCairoLibrary {
 };
 
 // The calls, the library opened on the first call; null when it cannot be
-// opened, which is said once on standard error: the program goes on with
-// its windows showing nothing drawn by it.
+// opened (the connection refuses to start then, saying why).
 const TCairoLibrary* CairoLibrary();
+// Why it could not be opened; empty when it was.
+const std::string& CairoLibraryFailure();
 
 // Paints what follows in the colour (0xRRGGBB).
 inline void SetSourceRgb(const TCairoLibrary& cairo, cairo_t* cr, unsigned color)

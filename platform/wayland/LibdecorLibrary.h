@@ -1,8 +1,10 @@
 // libdecor, which draws a top-level window's frame (its cairo plugin: a
 // title bar with the buttons, a shadow round it) and speaks xdg-shell for
-// it, opened when the first top-level window is made: an X11 program never
-// loads it.
+// it, opened when a Wayland connection is made: an X11 program never loads
+// it.
 #pragma once
+
+#include <string>
 
 #include <libdecor.h>
 
@@ -32,5 +34,7 @@ struct TLibdecorLibrary {
 };
 
 // The calls, the library opened on the first call; null when it cannot be
-// opened, which is said once on standard error.
+// opened (the connection refuses to start then, saying why).
 const TLibdecorLibrary* LibdecorLibrary();
+// Why it could not be opened; empty when it was.
+const std::string& LibdecorLibraryFailure();

@@ -2,12 +2,15 @@
 // backend needs bound, and what ends it.
 #include "WaylandWindowSystem.h"
 
+#include "CairoLibrary.h"
+#include "LibdecorLibrary.h"
 #include "WaylandGl.h"
 #include "WaylandInput.h"
 
 #include "Messages.h"
 #include "WindowSystemBackends.h"
 
+#include <viewporter-client-protocol.h>
 #include <wayland-client.h>
 
 #include <algorithm>
@@ -94,12 +97,21 @@ TWaylandWindowSystem::TWaylandWindowSystem(wl_display* display, std::string disp
 
 void TWaylandWindowSystem::Start()
 {
-    Connection = this;
+    // Without them no window could be shown or drawn: the program would run
+    // with nothing on the screen. Said now, as a display that cannot be reached is.
+    if (!LibdecorLibrary())
+        throw EWindowSystemError(LayerMessage(TMessageId::FrameLibraryMissing, LibdecorLibraryFailure()));
+    if (!CairoLibrary())
+        throw EWindowSystemError(LayerMessage(TMessageId::DrawingLibraryMissing, CairoLibraryFailure()));
     int wake[2] = { -1, -1 };
-    if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
-        FWakeReadFd = wake[0];
-        FWakeWriteFd = wake[1];
-    }
+    // Without it a Wake could not end a wait: the compositor did answer,
+    // so what failed is ours to name, with the system's reason.
+    if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw EWindowSystemError(LayerMessage(TMessageId::ConnectionSetUpFailed, FDisplayName,
+            "making the pipe that wakes the event loop (pipe2)", std::strerror(errno)));
+    FWakeReadFd = wake[0];
+    FWakeWriteFd = wake[1];
+    Connection = this;
     FInput = std::make_unique<TWaylandInput>(*this);
     // The seat was offered before input was there to take it.
     for (const TGlobal& seat : FSeats)
@@ -123,6 +135,8 @@ TWaylandWindowSystem::~TWaylandWindowSystem()
     CloseFrames();
     for (wl_output* output : FOutputs)
         wl_output_destroy(output);
+    if (FViewporter)
+        wp_viewporter_destroy(FViewporter);
     if (FShm)
         wl_shm_destroy(FShm);
     if (FSubcompositor)
@@ -162,6 +176,8 @@ void TWaylandWindowSystem::BindGlobal(wl_registry* registry, std::uint32_t name,
         FSubcompositor = static_cast<wl_subcompositor*>(bind(wl_subcompositor_interface, 1));
     else if (std::strcmp(interface, wl_shm_interface.name) == 0 && !FShm)
         FShm = static_cast<wl_shm*>(bind(wl_shm_interface, 1));
+    else if (std::strcmp(interface, wp_viewporter_interface.name) == 0 && !FViewporter)
+        FViewporter = static_cast<wp_viewporter*>(bind(wp_viewporter_interface, 1));
     else if (std::strcmp(interface, "xdg_wm_base") == 0)
         FXdgShellOffered = true; // libdecor binds it for itself
     else if (std::strcmp(interface, wl_output_interface.name) == 0 && version >= 2 && !FInput) {

@@ -84,7 +84,7 @@ void TWaylandWindowSystem::PollOnce(int timeoutMs, bool wakeToo)
             ConnectionLost();
     short displayEvents = FUnsent ? POLLIN | POLLOUT : POLLIN;
     pollfd watched[2] = { { wl_display_get_fd(FDisplay), displayEvents, 0 }, { FWakeReadFd, POLLIN, 0 } };
-    int ready = poll(watched, wakeToo && FWakeReadFd >= 0 ? 2 : 1, timeoutMs);
+    int ready = poll(watched, wakeToo ? 2 : 1, timeoutMs);
     int pollError = errno;
     if (ready > 0 && (watched[0].revents & ~POLLOUT) != 0) {
         if (wl_display_read_events(FDisplay) < 0)
@@ -96,7 +96,7 @@ void TWaylandWindowSystem::PollOnce(int timeoutMs, bool wakeToo)
         ConnectionLostBecause(std::string("poll: ") + std::strerror(pollError));
     if (wl_display_dispatch_pending(FDisplay) < 0)
         ConnectionLost();
-    if (ready > 0 && wakeToo && FWakeReadFd >= 0 && watched[1].revents != 0)
+    if (ready > 0 && wakeToo && watched[1].revents != 0)
         DrainWake();
 }
 
@@ -136,8 +136,6 @@ bool TWaylandWindowSystem::WaitForEvents(int timeoutMs)
 
 void TWaylandWindowSystem::Wake()
 {
-    if (FWakeWriteFd < 0)
-        return;
     char byte = 1;
     // A full pipe wakes the loop already.
     ssize_t written = write(FWakeWriteFd, &byte, 1);

@@ -11,6 +11,8 @@
 #include <wayland-client.h>
 
 #include <algorithm>
+#include <cstring>
+#include <link.h>
 
 namespace {
 void OnFramesError(libdecor*, libdecor_error, const char* message)
@@ -68,8 +70,26 @@ void OnProbeCommit(libdecor_frame*, void*) {}
 libdecor_frame_interface ProbeListener = { OnProbeConfigure, OnProbeClose, OnProbeCommit, OnFrameDismissPopup, {}, {}, {}, {}, {},
     {}, {}, {}, {}, {} };
 
+// Whether libdecor loaded a plugin that draws frames: without one it falls
+// back on none, whose frames must not be asked their extent (libdecor 0.1
+// calls the plugin's missing border query and crashes).
+bool DecoratingPluginLoaded()
+{
+    bool found = false;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "/libdecor/plugins-"))
+                *static_cast<bool*>(data) = true;
+            return 0;
+        },
+        &found);
+    return found;
+}
+
 int MeasureTitleBar(const TLibdecorLibrary& decor, libdecor* frames, wl_display* display, wl_compositor* compositor)
 {
+    if (!DecoratingPluginLoaded())
+        return 0;
     TTitleBarProbe probe;
     probe.Decor = &decor;
     wl_surface* surface = wl_compositor_create_surface(compositor);

@@ -170,6 +170,7 @@ void TWaylandWindowSystem::CommitWindow(TWaylandWindow* window)
         return;
     if (window->Drawn && window->Backing) {
         if (wl_buffer* buffer = BufferOfBacking(*window->Backing, FShm)) {
+            CropChild(window);
             wl_surface_attach(window->Surface, buffer, 0, 0);
             wl_surface_damage_buffer(window->Surface, 0, 0, window->Backing->Width, window->Backing->Height);
             window->Drawn = false;

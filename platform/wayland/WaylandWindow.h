@@ -18,6 +18,7 @@ struct wl_surface;
 struct wl_subsurface;
 struct wl_callback;
 struct libdecor_frame;
+struct wp_viewport;
 
 // The window's drawing: an image of its client size and the shared-memory
 // buffers it is copied into (WaylandBacking.cpp).
@@ -35,6 +36,10 @@ struct TWaylandWindow {
     std::uint64_t Serial = 0; // creation order, unique for the connection
     wl_surface* Surface = nullptr; // for the window's whole life
     wl_subsurface* Subsurface = nullptr; // a child, while shown
+    // A child reaching past a window it sits in: what of it shows, cropped
+    // at the right and bottom (the compositor clips no subsurface).
+    wp_viewport* Viewport = nullptr;
+    TSize Shown {}; // the size its viewport shows; none while it shows whole
     libdecor_frame* Frame = nullptr; // a top-level window, while shown
     // As asked: the outer geometry for a top-level window, whose position
     // the compositor never tells (the asked one is kept and given back).

@@ -23,6 +23,7 @@ struct wl_compositor;
 struct wl_subcompositor;
 struct wl_shm;
 struct wl_output;
+struct wp_viewporter;
 struct libdecor;
 struct libdecor_configuration;
 typedef struct _cairo cairo_t;
@@ -186,6 +187,16 @@ private:
     void CommitDirtyWindows();
     void CommitWindow(TWaylandWindow* window);
 
+    // Children cropped to the windows they sit in (WaylandClipping.cpp).
+    // What of the window shows inside every window it sits in, from its
+    // client area's origin, at the right and bottom.
+    TSize ShownSizeOf(const TWaylandWindow* window) const;
+    // Sets the crop of a child whose buffer is being attached.
+    void CropChild(TWaylandWindow* window);
+    // The window's children and theirs commit again where what shows of them changed.
+    void RecropChildren(TWaylandWindow* window);
+    void DropCrop(TWaylandWindow* window);
+
     // The loop (WaylandEvents.cpp).
     void Flush();
     // What the socket has, read without waiting; the listeners queue it.
@@ -202,6 +213,7 @@ private:
     wl_compositor* FCompositor = nullptr;
     wl_subcompositor* FSubcompositor = nullptr;
     wl_shm* FShm = nullptr;
+    wp_viewporter* FViewporter = nullptr; // none: children show whole
     std::vector<wl_output*> FOutputs;
     std::vector<TGlobal> FSeats; // offered before input was made
     int FSeatsOffered = 0;

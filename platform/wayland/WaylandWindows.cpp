@@ -84,9 +84,11 @@ HWND TWaylandWindowSystem::CreateBackendWindow(const TWindowParams& params, IWin
     if (params.Parent && !parent)
         return nullptr;
     // The frame's height is known once libdecor is open: before the first
-    // top-level window's client area is asked for.
-    if (!parent)
-        OpenFrames();
+    // top-level window's client area is asked for. Without it no top-level
+    // window could ever be shown: refused, so the program says so instead
+    // of running with nothing on the screen.
+    if (!parent && !OpenFrames())
+        return nullptr;
     auto record = std::make_unique<TWaylandWindow>();
     record->Surface = wl_compositor_create_surface(FCompositor);
     if (!record->Surface)
@@ -127,6 +129,7 @@ void TWaylandWindowSystem::DestroyRecord(TWaylandWindow* window)
         FMessageWindow = nullptr;
     FDirty.erase(std::remove(FDirty.begin(), FDirty.end(), window), FDirty.end());
     FWindowsBySurface.erase(window->Surface);
+    DropCrop(window);
     window->Backing.reset(); // its buffers before the surface they were attached to
     wl_surface_destroy(window->Surface);
     FWindows.erase(window);
@@ -140,6 +143,7 @@ void TWaylandWindowSystem::ClientSizeChanged(TWaylandWindow* window, TSize befor
     if (FGlWindows)
         FGlWindows->WindowResized(window, after.Width, after.Height);
     QueuePaint(window);
+    RecropChildren(window);
 }
 
 void TWaylandWindowSystem::SetWindowBounds(HWND window, int left, int top, int width, int height)
@@ -167,6 +171,8 @@ void TWaylandWindowSystem::PlaceChild(TWaylandWindow* window)
     wl_subsurface_set_position(window->Subsurface, window->Left / FScale, window->Top / FScale);
     // A subsurface's position applies with its parent's next commit.
     MarkDirty(window->Parent);
+    // Moved, it may reach past its parent, or no longer.
+    RecropChildren(window->Parent);
 }
 
 void TWaylandWindowSystem::ShowChild(TWaylandWindow* window)

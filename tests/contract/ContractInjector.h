@@ -3,7 +3,8 @@
 // and a look at the screen where there is one. Each build of the suite
 // links one: the null backend's posts events, X11's fakes them on the server
 // through XTest (or does what another client or a window manager would),
-// Win32's sends them with SendInput or posts the messages.
+// Win32's sends them with SendInput or posts the messages, Wayland's fakes
+// them through XTest on the X server weston's x11-backend runs on.
 #pragma once
 
 #include "WindowSystem.h"
@@ -18,7 +19,7 @@ class IContractInjector {
 public:
     virtual ~IContractInjector() = default;
 
-    // "null", "x11" or "win32": the backend this injector drives.
+    // "null", "x11", "win32" or "wayland": the backend this injector drives.
     virtual std::string Backend() const = 0;
     // Makes every request of the backend and of the injector reach the
     // system, so that what the system sends back for them can be pumped.
@@ -41,8 +42,9 @@ public:
 
     // The user asks to close a top-level window (its frame's close button).
     virtual void RequestClose(HWND topLevel) = 0;
-    // Another program, or the system, destroys the window.
-    virtual void DestroyFromOutside(HWND window) = 0;
+    // Another program, or the system, destroys the window; false where the
+    // system lets no one but the window's own client do it (nothing was done).
+    virtual bool DestroyFromOutside(HWND window) = 0;
     // The user iconifies a shown top-level window; false where the system
     // has no such thing (nothing was done).
     virtual bool Iconify(HWND topLevel) = 0;

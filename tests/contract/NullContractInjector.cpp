@@ -43,7 +43,11 @@ public:
     }
 
     void RequestClose(HWND topLevel) override { Null().PostCloseRequest(topLevel); }
-    void DestroyFromOutside(HWND window) override { Null().PostDestroyedElsewhere(window); }
+    bool DestroyFromOutside(HWND window) override
+    {
+        Null().PostDestroyedElsewhere(window);
+        return true;
+    }
     bool Iconify(HWND) override { return false; }
 
     std::optional<TRgb> PixelAt(HWND, int, int) override { return std::nullopt; }

@@ -49,7 +49,7 @@ public:
 
     // What the frame's close button posts.
     void RequestClose(HWND topLevel) override { PostMessageW(topLevel, WM_CLOSE, 0, 0); }
-    void DestroyFromOutside(HWND window) override { ::DestroyWindow(window); }
+    bool DestroyFromOutside(HWND window) override { return ::DestroyWindow(window) != FALSE; }
     bool Iconify(HWND topLevel) override
     {
         ::ShowWindow(topLevel, SW_MINIMIZE);

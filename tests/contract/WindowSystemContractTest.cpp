@@ -506,7 +506,7 @@ TEST_F(WindowSystemContract, TheCaptureTakesPointerInputAimedElsewhereInItsOwnCo
     EXPECT_TRUE(layout.A->Heard("move").empty());
 }
 
-enum class TCaptureEnd { Release, CaptureHidden, ParentHidden, TopLevelHidden, Destroyed, DestroyedFromOutside };
+enum class TCaptureEnd { Release, CaptureHidden, ParentHidden, TopLevelHidden, Destroyed };
 struct TCaptureEndCase {
     const char* What;
     TCaptureEnd End;
@@ -517,7 +517,6 @@ const TCaptureEndCase CaptureEndCases[] = {
     { "its window's parent hidden", TCaptureEnd::ParentHidden },
     { "its top-level window hidden", TCaptureEnd::TopLevelHidden },
     { "its window destroyed", TCaptureEnd::Destroyed },
-    { "its window destroyed from outside", TCaptureEnd::DestroyedFromOutside },
 };
 
 TEST_F(WindowSystemContract, TheCaptureEndsWhenReleasedOrWhenItsWindowCanNoLongerBeSeen)
@@ -544,16 +543,23 @@ TEST_F(WindowSystemContract, TheCaptureEndsWhenReleasedOrWhenItsWindowCanNoLonge
             Ws->DestroyWindow(layout.C->Handle);
             layout.C->Destroyed = true;
             break;
-        case TCaptureEnd::DestroyedFromOutside:
-            Inject->DestroyFromOutside(layout.C->Handle);
-            ASSERT_TRUE(PumpUntil([&] { return layout.C->Destroyed; })) << "the destruction was not heard";
-            break;
         }
         EXPECT_EQ(Ws->GetCapture(), nullptr);
         Pump();
         EXPECT_EQ(Ws->GetCapture(), nullptr);
         Discard(layout);
     }
+}
+
+TEST_F(WindowSystemContract, TheCaptureEndsWhenItsWindowIsDestroyedFromOutside)
+{
+    TLayout layout = ShowLayout();
+    Ws->SetCapture(layout.C->Handle);
+    ASSERT_EQ(Ws->GetCapture(), layout.C->Handle);
+    if (!Inject->DestroyFromOutside(layout.C->Handle))
+        GTEST_SKIP() << "on " << Inject->Backend() << " no other client can destroy a window";
+    ASSERT_TRUE(PumpUntil([&] { return layout.C->Destroyed; })) << "the destruction was not heard";
+    EXPECT_EQ(Ws->GetCapture(), nullptr);
 }
 
 // ---- Cursors
@@ -619,7 +625,8 @@ TEST_F(WindowSystemContract, AClosingRequestIsTheTopLevelWindowsToDecideAndDestr
 TEST_F(WindowSystemContract, AWindowDestroyedFromOutsideIsHeardOfChildrenFirst)
 {
     TLayout layout = ShowLayout();
-    Inject->DestroyFromOutside(layout.A->Handle);
+    if (!Inject->DestroyFromOutside(layout.A->Handle))
+        GTEST_SKIP() << "on " << Inject->Backend() << " no other client can destroy a window";
     ASSERT_TRUE(PumpUntil([&] { return layout.A->Destroyed; })) << "the destruction was not heard";
     EXPECT_TRUE(layout.C->Destroyed) << "the child went with it";
     EXPECT_EQ(Destructions(), (TJournal { "c destroyed", "a destroyed" }));
@@ -627,7 +634,7 @@ TEST_F(WindowSystemContract, AWindowDestroyedFromOutsideIsHeardOfChildrenFirst)
     EXPECT_TRUE(Ws->WindowViewable(layout.B->Handle));
 
     Journal.clear();
-    Inject->DestroyFromOutside(layout.Top->Handle);
+    ASSERT_TRUE(Inject->DestroyFromOutside(layout.Top->Handle));
     ASSERT_TRUE(PumpUntil([&] { return layout.Top->Destroyed; })) << "the destruction was not heard";
     EXPECT_EQ(Destructions(), (TJournal { "b destroyed", "top destroyed" }));
     std::size_t heard = Journal.size();

@@ -4,34 +4,13 @@
 // manager does.
 #include "ContractInjector.h"
 
+#include "VirtualKeyKeysyms.h"
 #include "XInspect.h"
 #include "XvfbServer.h"
 
 #include <X11/Xatom.h>
-#include <X11/keysym.h>
 
 namespace {
-// The keysym the key of a virtual-key code makes, for the keys the cases press.
-unsigned long KeysymOf(TVirtualKey key)
-{
-    if (key >= 'A' && key <= 'Z')
-        return XK_a + (key - 'A');
-    if (key >= '0' && key <= '9')
-        return XK_0 + (key - '0');
-    if (key >= VK_F1 && key <= VK_F1 + 11)
-        return XK_F1 + (key - VK_F1);
-    switch (key) {
-    case VK_RETURN:
-        return XK_Return;
-    case VK_ESCAPE:
-        return XK_Escape;
-    case VK_SPACE:
-        return XK_space;
-    default:
-        return XK_VoidSymbol;
-    }
-}
-
 class TX11ContractInjector final : public IContractInjector {
 public:
     std::string Backend() const override { return "x11"; }
@@ -51,7 +30,7 @@ public:
     void Key(HWND focus, TVirtualKey key, bool down) override
     {
         FocusOn(focus);
-        FakeKey(KeysymOf(key), down);
+        FakeKey(KeysymOfVirtualKey(key), down);
     }
     void MovePointer(HWND window, int x, int y) override
     {
@@ -83,12 +62,13 @@ public:
         SyncWidgetLayer();
         SendCloseRequest(xwindow);
     }
-    void DestroyFromOutside(HWND window) override
+    bool DestroyFromOutside(HWND window) override
     {
         Window xwindow = XWindowOf(window);
         SyncWidgetLayer();
         XDestroyWindow(InspectionDisplay(), xwindow);
         XSync(InspectionDisplay(), False);
+        return true;
     }
     bool Iconify(HWND topLevel) override
     {

@@ -2,6 +2,8 @@
 // normal points once the demo's modelview has turned it.
 #pragma once
 
+#include "WindowPixels.h"
+
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -30,4 +32,15 @@ inline double TurnedNormalZ(const double n[3], double aboutXDegrees, double abou
     double y = n[1];
     double z = -n[0] * std::sin(b) + n[2] * std::cos(b);
     return y * std::sin(a) + z * std::cos(a);
+}
+
+// Whether the pixels are a drawn cube: plenty of its faces' colours and
+// nothing but those and black (the panel's face, painted before the first
+// frame, is lit too and does not count).
+inline bool CubeDrawn(const TWindowPixels& pixels)
+{
+    int faces = 0;
+    for (const TFaceColour& face : CubeFaces)
+        faces += pixels.Count(face.Rgb);
+    return faces > 2000 && faces + pixels.Count(0x000000) == static_cast<int>(pixels.Rgb.size());
 }

@@ -6,13 +6,23 @@
 // and a lost compositor.
 #include <gtest/gtest.h>
 
+#include "AddressSanitizerBuild.h"
+#include "ChildProcess.h"
 #include "WaitUntil.h"
 #include "WestonServer.h"
 #include "WindowSystem.h"
+#include "XInspect.h"
+#include "XvfbServer.h"
+
+#include <X11/Xlib.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,13 +41,17 @@ class TRecordingSink final : public IWindowEventSink {
 public:
     int Paints = 0;
     std::function<void()> OnPaint;
+    std::vector<TRect> Configured; // left, top and the outer size, as heard
     void WindowPaint() override
     {
         ++Paints;
         if (OnPaint)
             OnPaint();
     }
-    void WindowConfigured(int, int, int, int) override {}
+    void WindowConfigured(int left, int top, int width, int height) override
+    {
+        Configured.push_back(TRect { left, top, left + width, top + height });
+    }
     void WindowCloseRequested() override {}
     void WindowDestroyed() override {}
     void WindowKeyDown(TVirtualKey, TShiftState) override {}
@@ -52,6 +66,10 @@ std::uint32_t RgbAt(const TFrameImage& image, int x, int y)
 
 class WaylandWindowSystem : public ::testing::Test {
 protected:
+    explicit WaylandWindowSystem(const std::string& x11Display = {})
+        : FServer(x11Display)
+    {
+    }
     void SetUp() override
     {
         FServer.UseInThisProcess();
@@ -91,6 +109,16 @@ protected:
         params.Height = place.Height();
         params.Background = background;
         return Make(params, sink);
+    }
+    // A 300x200 form with one child at place, both hidden.
+    struct TFormAndChild {
+        HWND Form;
+        HWND Child;
+    };
+    TFormAndChild MakeFormAndChild(const std::string& title, TRecordingSink& formSink, TRecordingSink& childSink, TRect place)
+    {
+        HWND form = MakeTopLevel(formSink, 300, 200, 0xF0F0F0, title);
+        return TFormAndChild { form, MakeChild(form, childSink, place, 0x808080) };
     }
     // Turns the loop as an application does: waits a little, hands out
     // what came.
@@ -220,6 +248,48 @@ TEST_F(WaylandWindowSystem, ShownAgainAChildStacksAboveItsEarlierSiblingsAndBelo
     EXPECT_EQ(order, (std::vector<int> { 2, 1, 0 }));
 }
 
+TEST_F(WaylandWindowSystem, AChildReachingPastItsParentsRightAndBottomIsClippedThereUntilItFits)
+{
+    constexpr TRgb ChildColour = 0xC03020;
+    TRecordingSink formSink;
+    TRecordingSink childSink;
+    TRecordingSink grandchildSink;
+    HWND form = MakeTopLevel(formSink, 300, 200 + TitleBarHeight, 0x336699, "Clipped");
+    HWND child = MakeChild(form, childSink, TRect { 250, 150, 350, 210 }, ChildColour);
+    // Inside its own parent, past the form.
+    HWND grandchild = MakeChild(child, grandchildSink, TRect { 30, 30, 90, 50 }, 0x30C020);
+    FWs->ShowWindow(grandchild, true);
+    FWs->ShowWindow(child, true);
+    FWs->ShowWindow(form, true);
+    std::optional<TWestonView> view = ShownTopLevel("Clipped");
+    ASSERT_TRUE(view);
+    struct TCase {
+        const char* What;
+        int Width; // as the compositor shows it
+        int Height;
+        int Left; // in the form's client area
+        int Top;
+    };
+    const TCase clipped[] = { { "child", 50, 50, 250, 150 }, { "grandchild", 20, 20, 280, 180 } };
+    for (const TCase& c : clipped) {
+        SCOPED_TRACE(c.What);
+        std::vector<TWestonView> views;
+        EXPECT_TRUE(PumpUntil([&] { return (views = SubsurfacesSized(c.Width, c.Height)).size() == 1; })) << "not clipped";
+        ASSERT_EQ(views.size(), 1u);
+        EXPECT_EQ(views[0].Left - view->Left, c.Left);
+        EXPECT_EQ(views[0].Top - view->Top, c.Top);
+    }
+    TFrameImage shot = FServer.Screenshot();
+    ASSERT_GT(shot.Width, view->Right() + 10);
+    EXPECT_EQ(RgbAt(shot, view->Right() - 1, view->Top + 160), ChildColour) << "inside the form";
+    EXPECT_NE(RgbAt(shot, view->Right() + 5, view->Top + 160), ChildColour) << "past the form's right edge";
+    // Moved inside, it shows whole.
+    FWs->SetWindowBounds(child, 10, 10, 100, 60);
+    std::vector<TWestonView> whole;
+    EXPECT_TRUE(PumpUntil([&] { return (whole = SubsurfacesSized(100, 60)).size() == 1; })) << "still clipped";
+    EXPECT_TRUE(PumpUntil([&] { return SubsurfacesSized(60, 20).size() == 1; })) << "the grandchild still clipped";
+}
+
 TEST_F(WaylandWindowSystem, WhatAPaintDrawsIsWhatTheCompositorShows)
 {
     constexpr TRgb Background = 0x336699;
@@ -290,8 +360,10 @@ TEST_F(WaylandWindowSystem, RequestsWaitingTogetherAreOnePaintAndAHiddenWindowHa
 {
     TRecordingSink formSink;
     TRecordingSink childSink;
-    HWND form = MakeTopLevel(formSink, 300, 200, 0xF0F0F0, "Coalescing");
-    HWND child = MakeChild(form, childSink, TRect { 10, 10, 60, 60 }, 0x808080);
+    // Not a structured binding: clang 14's lambdas cannot capture one.
+    TFormAndChild made = MakeFormAndChild("Coalescing", formSink, childSink, TRect { 10, 10, 60, 60 });
+    HWND form = made.Form;
+    HWND child = made.Child;
     FWs->ShowWindow(child, true);
     FWs->ShowWindow(form, true);
     ASSERT_TRUE(ShownTopLevel("Coalescing"));
@@ -328,8 +400,9 @@ TEST_F(WaylandWindowSystem, ViewableOnceTheCompositorHasShownTheWindowAndNotFrom
 {
     TRecordingSink formSink;
     TRecordingSink childSink;
-    HWND form = MakeTopLevel(formSink, 300, 200, 0xF0F0F0, "Viewable");
-    HWND child = MakeChild(form, childSink, TRect { 10, 10, 60, 40 }, 0x808080);
+    TFormAndChild made = MakeFormAndChild("Viewable", formSink, childSink, TRect { 10, 10, 60, 40 });
+    HWND form = made.Form;
+    HWND child = made.Child;
     FWs->ShowWindow(child, true);
     EXPECT_FALSE(FWs->WindowViewable(child)) << "a child of a hidden form";
     FWs->ShowWindow(form, true);
@@ -416,6 +489,207 @@ TEST_F(WaylandWindowSystem, LostCompositorEndsTheProgramWithAMessageNamingTheDis
             std::_Exit(2);
         },
         ::testing::ExitedWithCode(1), expected);
+}
+
+// On weston's x11-backend, whose seat reaches the frame: the user's hand.
+class TX11Rig {
+protected:
+    TXvfbServer FXvfb;
+};
+
+class WaylandWindowSystemWithASeat : private TX11Rig, public WaylandWindowSystem {
+protected:
+    WaylandWindowSystemWithASeat()
+        : WaylandWindowSystem(FXvfb.DisplayName())
+    {
+    }
+    // Presses the first button at (x, y) of the output, moves to (toX, toY)
+    // in two steps and lets go, as a user's drag. The program turns its loop
+    // between the steps: the frame hears the press and asks the compositor
+    // for the resize while the button is still held.
+    void Drag(int x, int y, int toX, int toY)
+    {
+        FServer.MovePointer(x, y);
+        Display* display = XOpenDisplay(FXvfb.DisplayName().c_str());
+        ASSERT_NE(display, nullptr);
+        // weston's window lies at the X screen's top-left: its points are the output's.
+        Window root = DefaultRootWindow(display);
+        const std::function<void()> steps[] = {
+            [&] { FakeButton(1, true, display); },
+            [&] { FakeMotionInto(root, (x + toX) / 2, (y + toY) / 2, display); },
+            [&] { FakeMotionInto(root, toX, toY, display); },
+            [&] { FakeButton(1, false, display); },
+        };
+        for (const std::function<void()>& step : steps) {
+            PumpFor(300ms);
+            step();
+        }
+        XCloseDisplay(display);
+    }
+    void PumpFor(std::chrono::milliseconds span)
+    {
+        auto end = std::chrono::steady_clock::now() + span;
+        while (std::chrono::steady_clock::now() < end)
+            Pump();
+    }
+};
+
+TEST_F(WaylandWindowSystemWithASeat, ResizedByTheUserItIsHeardConfiguredAtItsKeptPlaceAndPaintedAtItsNewSize)
+{
+    TRecordingSink sink;
+    TWindowParams params;
+    params.Left = 10;
+    params.Top = 20;
+    params.Width = 300;
+    params.Height = 200;
+    params.Title = "Resized";
+    HWND form = Make(params, sink);
+    FWs->ShowWindow(form, true);
+    std::optional<TWestonView> view = ShownTopLevel("Resized");
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->Width, 300);
+    int paints = sink.Paints;
+    // From just past the client area's bottom-right corner (the frame's
+    // border there resizes), 60 right and 40 down.
+    Drag(view->Right() + 3, view->Bottom() + 3, view->Right() + 63, view->Bottom() + 43);
+    EXPECT_TRUE(PumpUntil([&] { return !sink.Configured.empty() && sink.Configured.back().Width() == 360 && sink.Configured.back().Height() == 240; }))
+        << "no configure to the size dragged to";
+    ASSERT_FALSE(sink.Configured.empty());
+    for (const TRect& heard : sink.Configured) {
+        EXPECT_EQ(heard.Left, 10) << "the place kept";
+        EXPECT_EQ(heard.Top, 20);
+    }
+    TRect client = FWs->WindowClientRect(form);
+    EXPECT_EQ(client.Width(), 360);
+    EXPECT_EQ(client.Height(), 240 - TitleBarHeight);
+    EXPECT_GT(sink.Paints, paints) << "not painted at its new size";
+    EXPECT_TRUE(PumpUntil([&] {
+        view = FServer.SceneGraph().TopLevel("Resized");
+        return view && view->Width == 360 && view->Height == 240 - TitleBarHeight;
+    })) << "the compositor does not show the new size";
+}
+
+// A layout's text takes the same room on both backends of a Linux build:
+// the same face, matched the same way, with the same hinted metrics.
+TEST(WaylandText, MeasuresAsOnX11)
+{
+    TXvfbServer xvfb;
+    TWestonServer server;
+    struct TMeasure {
+        TFontRequest Request;
+        TTextMetrics X11;
+    };
+    std::vector<TMeasure> measures;
+    for (const char* name : { "MS Sans Serif", "DejaVu Sans", "DejaVu Serif" })
+        for (int pixels : { 11, 13, 20 })
+            for (bool bold : { false, true }) {
+                TMeasure measure;
+                measure.Request.Name = name;
+                measure.Request.PixelHeight = pixels;
+                measure.Request.Bold = bold;
+                measures.push_back(measure);
+            }
+    const std::string text = "OpenGlPanel1 Wg";
+    setenv("DISPLAY", xvfb.DisplayName().c_str(), 1);
+    setenv("GLPANEL_WINDOW_SYSTEM", "x11", 1);
+    for (TMeasure& measure : measures)
+        measure.X11 = WindowSystem().MeasureText(WindowSystem().OpenFont(measure.Request), text);
+    CloseWindowSystem();
+    unsetenv("DISPLAY");
+    unsetenv("GLPANEL_WINDOW_SYSTEM");
+    server.UseInThisProcess();
+    for (const TMeasure& measure : measures) {
+        SCOPED_TRACE(measure.Request.Name + " " + std::to_string(measure.Request.PixelHeight) + (measure.Request.Bold ? " bold" : ""));
+        TTextMetrics wayland = WindowSystem().MeasureText(WindowSystem().OpenFont(measure.Request), text);
+        EXPECT_GT(wayland.Width, 0);
+        EXPECT_EQ(wayland.Width, measure.X11.Width);
+        EXPECT_EQ(wayland.Ascent, measure.X11.Ascent);
+        EXPECT_EQ(wayland.Descent, measure.X11.Descent);
+    }
+    CloseWindowSystem();
+}
+
+TEST(WaylandStart, FewFileDescriptorsNameThePipeNotTheCompositor)
+{
+#ifdef GLPANEL_ADDRESS_SANITIZER
+    // The sanitizers' runtime needs descriptors of its own (see the X11 case).
+    GTEST_SKIP() << "the sanitizers' runtime needs file descriptors of its own";
+#endif
+    TWestonServer server;
+    // Standard input, output and error and the compositor's socket take
+    // four: the wake pipe's two do not fit.
+    TChildProcess program("prlimit", { "--nofile=5", ProjectProgramPath("Project1") }, server.Environment());
+    std::optional<TExitStatus> status = program.WaitForExit(20s);
+    ASSERT_TRUE(status) << "Project1 still runs after 20 s";
+    EXPECT_TRUE(status->Exited && status->Code == 1) << status->Describe();
+    std::string said = program.StandardError();
+    EXPECT_NE(said.find("Display '" + server.SocketName() + "' opened, but "), std::string::npos) << said;
+    EXPECT_NE(said.find("(pipe2) failed: " + std::string(std::strerror(EMFILE))), std::string::npos) << said;
+    EXPECT_EQ(said.find("Cannot connect"), std::string::npos) << said;
+}
+
+// Without libdecor no window could be shown, without cairo none drawn: the
+// program ends saying which library it could not open, instead of running
+// with nothing on the screen.
+TEST(WaylandStart, ALibraryThatCannotBeOpenedIsNamedAndEndsTheProgram)
+{
+    TWestonServer server;
+    struct TCase {
+        const char* FileName;
+        const char* Said;
+    };
+    const TCase cases[] = {
+        { "libdecor-0.so.0", "Windows cannot be framed on Wayland: " },
+        { "libcairo.so.2", "Windows cannot be drawn on Wayland: " },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.FileName);
+        // Found first on the loader's path, and no library at all.
+        const std::string folder = ::testing::TempDir() + "glpanel-broken-" + std::to_string(getpid());
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/" + c.FileName) << "not a shared library\n";
+        TEnvironmentChanges environment = server.Environment();
+        environment["LD_LIBRARY_PATH"] = folder;
+        TChildProcess program(ProjectProgramPath("Project1"), {}, environment);
+        std::optional<TExitStatus> status = program.WaitForExit(20s);
+        std::filesystem::remove_all(folder);
+        ASSERT_TRUE(status) << "Project1 still runs after 20 s";
+        EXPECT_TRUE(status->Exited && status->Code == 1) << status->Describe();
+        std::string said = program.StandardError();
+        EXPECT_NE(said.find(c.Said + folder + "/" + c.FileName), std::string::npos) << said;
+    }
+}
+
+// Where libdecor finds no plugin that draws frames it shows windows without
+// one: the client area is then the whole outer size.
+TEST(WaylandStart, WithoutADecoratingPluginTheClientAreaIsTheWholeWindow)
+{
+    TWestonServer server;
+    const std::string folder = ::testing::TempDir() + "glpanel-no-plugins-" + std::to_string(getpid());
+    std::filesystem::create_directories(folder);
+    TEnvironmentChanges environment = server.Environment();
+    environment["LIBDECOR_PLUGIN_DIR"] = folder;
+    TChildProcess program(ProjectProgramPath("Project1"), {}, environment);
+    std::optional<TWestonView> form;
+    EXPECT_TRUE(WaitUntil([&] {
+        form = server.SceneGraph().TopLevel("Form1");
+        return (form && form->Pid == program.Pid()) || !program.Running();
+    }, ShowLimit)) << "Form1 never shown";
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(program.Running()) << program.StandardError();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->Width, 870);
+    EXPECT_EQ(form->Height, 640);
+    std::vector<TWestonView> views;
+    auto panelAt = [&](const TWestonView& view) {
+        return view.Width == 185 && view.Height == 201 && view.Left - form->Left == 116 && view.Top - form->Top == 52;
+    };
+    EXPECT_TRUE(WaitUntil([&] {
+        views = server.SceneGraph().ViewsOf(program.Pid());
+        return std::any_of(views.begin(), views.end(), panelAt);
+    }, ShowLimit)) << "the panel is not at (116,52) of the client area";
+    for (const TWestonView& view : views)
+        EXPECT_NE(view.Height, TitleBarHeight) << "a title bar";
 }
 
 // Which backend a process gets, from its environment alone.
