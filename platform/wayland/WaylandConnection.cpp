@@ -97,12 +97,6 @@ TWaylandWindowSystem::TWaylandWindowSystem(wl_display* display, std::string disp
 
 void TWaylandWindowSystem::Start()
 {
-    // Without them no window could be shown or drawn: the program would run
-    // with nothing on the screen. Said now, as a display that cannot be reached is.
-    if (!LibdecorLibrary())
-        throw EWindowSystemError(LayerMessage(TMessageId::FrameLibraryMissing, LibdecorLibraryFailure()));
-    if (!CairoLibrary())
-        throw EWindowSystemError(LayerMessage(TMessageId::DrawingLibraryMissing, CairoLibraryFailure()));
     int wake[2] = { -1, -1 };
     // Without it a Wake could not end a wait: the compositor did answer,
     // so what failed is ours to name, with the system's reason.
@@ -111,6 +105,12 @@ void TWaylandWindowSystem::Start()
             "making the pipe that wakes the event loop (pipe2)", std::strerror(errno)));
     FWakeReadFd = wake[0];
     FWakeWriteFd = wake[1];
+    // Without them no window could be shown or drawn: the program would run
+    // with nothing on the screen. Said now, as a display that cannot be reached is.
+    if (!LibdecorLibrary())
+        throw EWindowSystemError(LayerMessage(TMessageId::FrameLibraryMissing, LibdecorLibraryFailure()));
+    if (!CairoLibrary())
+        throw EWindowSystemError(LayerMessage(TMessageId::DrawingLibraryMissing, CairoLibraryFailure()));
     Connection = this;
     FInput = std::make_unique<TWaylandInput>(*this);
     // The seat was offered before input was there to take it.
