@@ -69,12 +69,13 @@ wl_buffer* SolidBuffer(wl_shm* shm, int width, int height, std::uint32_t colour)
     int stride = width * 4;
     std::size_t size = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
     int file = memfd_create("bench-form", MFD_CLOEXEC);
-    if (file < 0 || ftruncate(file, static_cast<off_t>(size)) != 0)
-        throw std::runtime_error("cannot make the form's shared-memory buffer");
-    void* pixels = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
+    void* pixels = file >= 0 && ftruncate(file, static_cast<off_t>(size)) == 0
+        ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0)
+        : MAP_FAILED;
     if (pixels == MAP_FAILED) {
-        close(file);
-        throw std::runtime_error("cannot map the form's shared-memory buffer");
+        if (file >= 0)
+            close(file);
+        throw std::runtime_error("cannot make the form's shared-memory buffer");
     }
     auto* pixel = static_cast<std::uint32_t*>(pixels);
     for (std::size_t i = 0; i < size / 4; ++i)
@@ -174,8 +175,8 @@ private:
     }
 
     // Desynchronised, so that each swap reaches the screen without a commit
-    // of the form; placed by the form's commit, made here after the
-    // subsurface so the subsurface comes with it.
+    // of the form. Its place takes effect with the form's next commit, the
+    // one that maps the form with its face.
     void ShowFrameSurface()
     {
         FFrameSurface = wl_compositor_create_surface(FGlobals.Compositor);
