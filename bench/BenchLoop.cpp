@@ -90,6 +90,8 @@ int BenchLoopMain(int argc, char** argv, const std::function<std::unique_ptr<TBe
         std::unique_ptr<TBenchLoop> loop = makeLoop();
         if (frames == 0)
             return Serve(*loop);
+        for (long frame = 0; frame < BenchWarmUpFrames; ++frame)
+            loop->Turn();
         BenchFrames(*loop, frames);
         return 0;
     } catch (const std::exception& error) {

@@ -4,7 +4,8 @@
 //   PROGRAM frames N   draws N frames as fast as it can, then ends
 //                      (the instruction counts; start-up with a large N);
 //                      the frames are drawn inside BenchFrames, so a
-//                      profiler can count them and nothing else
+//                      profiler can count them and nothing else, after
+//                      BenchWarmUpFrames that are not counted
 //   PROGRAM serve      answers commands on standard input, one a line:
 //                        run SECONDS   frames for that long; answers "FRAMES CPU"
 //                        idle SECONDS  waits for events, drawing nothing; answers "CPU"
@@ -39,6 +40,11 @@ public:
 // start-up and the teardown, whose cost varies with what the X server
 // happens to send, stay out of the per-frame figure.
 extern "C" void BenchFrames(TBenchLoop& loop, long frames);
+// What the compositor sends once a window is mapped (its configure and
+// activation, which libdecor answers by drawing its frame) comes during the
+// first frames, a few sooner or later from one run to the next: these
+// frames are drawn before BenchFrames, so that none of it is counted.
+constexpr long BenchWarmUpFrames = 50;
 
 // Makes the loop (window shown, context current, GL state set) and runs the
 // mode the command line names. Returns the process's exit status.

@@ -55,16 +55,6 @@ bool FindFrameCentre(TClientWatch& watch, Window topLevel, Window& frame, TRootP
             &centre.X, &centre.Y, &child);
 }
 
-bool Near(unsigned a, unsigned b)
-{
-    for (int shift = 0; shift < 24; shift += 8) {
-        int difference = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-        if (std::abs(difference) > 8)
-            return false;
-    }
-    return true;
-}
-
 // Tells when the frame's window has been drawn to, so its pixel is read
 // back only then: reading it every fraction of a millisecond would keep
 // the X server busy with our requests while the program starts, which
@@ -147,7 +137,7 @@ bool FrameShows(Display* display, const TRootPoint& centre)
         return false;
     unsigned long pixel = XGetPixel(image, 0, 0);
     XDestroyImage(image);
-    return Near(static_cast<unsigned>(pixel & 0xFFFFFF), BenchFrameCentre);
+    return NearColour(static_cast<unsigned>(pixel & 0xFFFFFF), BenchFrameCentre);
 }
 }
 

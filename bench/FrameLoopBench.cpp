@@ -2,7 +2,9 @@
 // scripts/bench, which runs each mode on an X server of its own.
 //
 //   glpanel_bench table [runs] [seconds] [start-ups] [idle seconds] [callgrind frames]
-//                                           the frame loops side by side (see LoopTable.h)
+//                                           the frame loops side by side (see LoopTable.h);
+//                                           BENCH_GLFW_WAYLAND_LIBRARIES names the folder
+//                                           of GLFW's Wayland build, if unpacked
 //   glpanel_bench startup [program] [runs]  process start to main window mapped
 //   glpanel_bench idle [program] [seconds]  processor time idling and under the pointer
 //   glpanel_bench hostmemory program [s]    peak resident memory of a rendering host
@@ -40,6 +42,8 @@ int Table(int argc, char** argv)
     settings.StartupRuns = std::stoi(Argument(argc, argv, 4, "5"));
     settings.IdleSeconds = std::stod(Argument(argc, argv, 5, "3"));
     settings.CallgrindFrames = std::stol(Argument(argc, argv, 6, "2000"));
+    if (const char* glfwWayland = std::getenv("BENCH_GLFW_WAYLAND_LIBRARIES"))
+        settings.GlfwWaylandLibraries = glfwWayland;
     if (settings.Runs < 1 || settings.RunSeconds <= 0 || settings.StartupRuns < 1 || settings.IdleSeconds < 0
         || settings.CallgrindFrames < 0)
         throw std::runtime_error("table takes runs >= 1, seconds > 0, start-ups >= 1, idle seconds >= 0 and "

@@ -1,7 +1,5 @@
 #include "OutsideDriverCost.h"
 
-#include "XvfbServer.h"
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,29 +11,52 @@
 
 namespace {
 const char* const DriverObjectPrefixes[] = { "libGL.so", "libGLX.so", "libGLX_mesa", "libGLdispatch", "libglapi",
-    "libOpenGL", "libEGL", "libgallium", "libLLVM" };
+    "libOpenGL", "libEGL", "libgallium", "libLLVM", "libwayland-egl" };
+// Wayland's event plumbing is the client library, which reads and
+// dispatches, and libffi, through which it calls each listener.
+enum class TCodeKind { Program, Driver, EventPlumbing, ListenerCaller };
 
-// "(12) /usr/lib/libz.so" defines id 12, "(12)" refers to it, a bare name stands for itself.
-int ObjectId(const std::string& value, std::map<int, bool>& driverById, std::map<std::string, int>& idByName)
+TCodeKind KindOfObject(const std::string& path)
 {
-    std::string name = value;
-    int id = -1;
-    if (!value.empty() && value[0] == '(') {
-        auto close = value.find(')');
-        id = std::atoi(value.c_str() + 1);
-        if (close == std::string::npos || close + 1 >= value.size())
-            return id;
-        name = value.substr(close + 2);
-    } else {
-        auto known = idByName.find(name);
-        if (known != idByName.end())
-            return known->second;
-        id = -2 - static_cast<int>(idByName.size());
-    }
-    idByName[name] = id;
-    driverById[id] = IsGlDriverObject(name);
-    return id;
+    if (IsGlDriverObject(path))
+        return TCodeKind::Driver;
+    std::string base = path.substr(path.rfind('/') + 1);
+    if (base.rfind("libffi", 0) == 0)
+        return TCodeKind::ListenerCaller;
+    return base.rfind("libwayland-client", 0) == 0 ? TCodeKind::EventPlumbing : TCodeKind::Program;
 }
+
+// callgrind's name compression: "(12) name" defines id 12, "(12)" refers to
+// it, a bare name stands for itself. Objects and functions each have a table.
+class TNameTable {
+public:
+    int Id(const std::string& value)
+    {
+        if (!value.empty() && value[0] == '(') {
+            auto close = value.find(')');
+            int id = std::atoi(value.c_str() + 1);
+            if (close != std::string::npos && close + 1 < value.size())
+                FNames[id] = value.substr(close + 2);
+            return id;
+        }
+        auto known = FIds.find(value);
+        if (known != FIds.end())
+            return known->second;
+        int id = -2 - static_cast<int>(FIds.size());
+        FIds[value] = id;
+        FNames[id] = value;
+        return id;
+    }
+    const std::string& Name(int id) { return FNames[id]; }
+
+private:
+    std::map<int, std::string> FNames;
+    std::map<std::string, int> FIds;
+};
+
+// A request the program sends itself (wl_surface_commit and the like are
+// inline calls of these): the program's cost, though it runs in the library.
+bool IsRequest(const std::string& function) { return function.rfind("wl_proxy_marshal", 0) == 0; }
 
 long long InstructionsOfCostLine(const std::string& line)
 {
@@ -71,14 +92,21 @@ long long InstructionsOutsideDriver(const std::string& callgrindFile)
     std::ifstream in(callgrindFile);
     if (!in)
         throw std::runtime_error("cannot read the callgrind output " + callgrindFile);
-    std::map<int, bool> driverById;
-    std::map<std::string, int> idByName;
+    TNameTable objects;
+    TNameTable functions;
+    std::map<int, TCodeKind> kindOfObject;
+    auto kind = [&](int object) {
+        auto known = kindOfObject.find(object);
+        return known != kindOfObject.end() ? known->second
+                                           : kindOfObject[object] = KindOfObject(objects.Name(object));
+    };
     int object = 0;
     int functionObject = 0;
     int calledObject = -1; // none named for the coming call
+    int calledFunction = -1;
     bool callCost = false;
     long long total = 0;
-    long long intoDriver = 0;
+    long long notOurs = 0;
     std::string line;
     while (std::getline(in, line)) {
         if (IsCostLine(line)) {
@@ -89,48 +117,65 @@ long long InstructionsOutsideDriver(const std::string& callgrindFile)
             }
             // A call's line carries its inclusive cost; the called object
             // is the caller's unless a cob= line named another for this call.
-            int callee = calledObject != -1 ? calledObject : object;
-            if (!driverById[functionObject] && driverById[callee])
-                intoDriver += instructions;
+            TCodeKind caller = kind(functionObject);
+            TCodeKind callee = kind(calledObject != -1 ? calledObject : object);
+            bool intoDriver = callee == TCodeKind::Driver;
+            bool intoPlumbing = (callee == TCodeKind::EventPlumbing || callee == TCodeKind::ListenerCaller)
+                && !IsRequest(functions.Name(calledFunction));
+            if (caller == TCodeKind::Program && (intoDriver || intoPlumbing))
+                notOurs += instructions;
+            // The program's own listeners, called back from inside the plumbing.
+            if (caller == TCodeKind::ListenerCaller && callee == TCodeKind::Program)
+                notOurs -= instructions;
             callCost = false;
             calledObject = -1;
+            calledFunction = -1;
         } else if (line.rfind("ob=", 0) == 0) {
-            object = ObjectId(line.substr(3), driverById, idByName);
+            object = objects.Id(line.substr(3));
         } else if (line.rfind("fn=", 0) == 0) {
+            functions.Id(line.substr(3));
             functionObject = object;
         } else if (line.rfind("cob=", 0) == 0) {
-            calledObject = ObjectId(line.substr(4), driverById, idByName);
+            calledObject = objects.Id(line.substr(4));
+        } else if (line.rfind("cfn=", 0) == 0) {
+            calledFunction = functions.Id(line.substr(4));
         } else if (line.rfind("calls=", 0) == 0) {
             callCost = true;
         }
     }
-    return total - intoDriver;
+    return total - notOurs;
 }
 
 namespace {
-// A loop program's `frames` mode run under callgrind, on an X server of its
-// own: windows of runs side by side on one screen would cover each other,
-// and how often a loop is told so (or, for freeglut, how long it spins
-// waiting to be uncovered) is not the same in two runs.
+// A loop program's `frames` mode run under callgrind, on a display server of its own.
 struct TCallgrindRun {
     std::string Program;
     std::string Output;
-    std::unique_ptr<TXvfbServer> Server;
+    TPrivateDisplay Display;
     std::unique_ptr<TChildProcess> Process;
 };
 
-TCallgrindRun StartCallgrind(const std::string& program, long frames, const std::vector<std::string>& options,
-    const std::string& output, const TEnvironmentChanges& environment)
+// The display servers of `count` runs, all started before any run is: a
+// server starting beside runs already under way can take many times as long.
+std::vector<TPrivateDisplay> PrivateDisplays(std::size_t count, const TPrivateDisplayMaker& display)
+{
+    std::vector<TPrivateDisplay> displays;
+    while (displays.size() < count)
+        displays.push_back(display());
+    return displays;
+}
+
+TCallgrindRun StartCallgrind(const TLoopProgram& program, long frames, const std::vector<std::string>& options,
+    const std::string& output, const TEnvironmentChanges& environment, TPrivateDisplay display)
 {
     TCallgrindRun run;
-    run.Program = program;
+    run.Program = program.Path;
     run.Output = output;
-    run.Server = std::make_unique<TXvfbServer>();
-    TEnvironmentChanges onServer = environment;
-    onServer["DISPLAY"] = run.Server->DisplayName();
+    run.Display = std::move(display);
+    TEnvironmentChanges onServer = WithChanges(WithChanges(environment, program.Environment), run.Display.Environment);
     std::vector<std::string> arguments { "--tool=callgrind", "--callgrind-out-file=" + output };
     arguments.insert(arguments.end(), options.begin(), options.end());
-    arguments.insert(arguments.end(), { program, "frames", std::to_string(frames) });
+    arguments.insert(arguments.end(), { program.Path, "frames", std::to_string(frames) });
     run.Process = std::make_unique<TChildProcess>("valgrind", arguments, onServer);
     return run;
 }
@@ -168,16 +213,18 @@ long long TotalInstructions(const std::string& callgrindFile)
 }
 }
 
-std::vector<double> InstructionsPerFrame(
-    const std::vector<std::string>& programs, long frames, const TEnvironmentChanges& environment)
+std::vector<double> InstructionsPerFrame(const std::vector<TLoopProgram>& programs, long frames,
+    const TEnvironmentChanges& environment, const TPrivateDisplayMaker& display)
 {
+    std::vector<TPrivateDisplay> displays = PrivateDisplays(2 * programs.size(), display);
     std::string directory = NewCallgrindDirectory();
     std::vector<TCallgrindRun> runs;
     for (std::size_t i = 0; i < programs.size(); ++i)
         for (long count : { frames, 2 * frames })
             runs.push_back(StartCallgrind(programs[i], count,
                 { "--collect-atstart=no", "--toggle-collect=BenchFrames" },
-                directory + "/" + std::to_string(i) + "-" + std::to_string(count) + ".out", environment));
+                directory + "/" + std::to_string(i) + "-" + std::to_string(count) + ".out", environment,
+                displays[runs.size()]));
     std::vector<double> perFrame;
     std::string failure;
     for (std::size_t i = 0; i < runs.size(); i += 2) {
@@ -199,13 +246,15 @@ std::vector<double> InstructionsPerFrame(
     return perFrame;
 }
 
-std::vector<double> InstructionsToFirstFrame(const std::vector<std::string>& programs, const TEnvironmentChanges& environment)
+std::vector<double> InstructionsToFirstFrame(const std::vector<TLoopProgram>& programs,
+    const TEnvironmentChanges& environment, const TPrivateDisplayMaker& display, const std::string& swapFunction)
 {
+    std::vector<TPrivateDisplay> displays = PrivateDisplays(programs.size(), display);
     std::string directory = NewCallgrindDirectory();
     std::vector<TCallgrindRun> runs;
     for (std::size_t i = 0; i < programs.size(); ++i)
-        runs.push_back(StartCallgrind(programs[i], 1, { "--dump-after=glXSwapBuffers" },
-            directory + "/" + std::to_string(i) + ".out", environment));
+        runs.push_back(StartCallgrind(programs[i], 1, { "--dump-after=" + swapFunction },
+            directory + "/" + std::to_string(i) + ".out", environment, displays[i]));
     std::vector<double> counts;
     std::string failure;
     for (TCallgrindRun& run : runs) {

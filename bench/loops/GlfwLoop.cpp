@@ -25,6 +25,9 @@ public:
         glfwSetWindowPos(FWindow, GlfwPlace.Left, GlfwPlace.Top);
         glfwShowWindow(FWindow);
         glfwMakeContextCurrent(FWindow);
+        // As fast as it can, as every loop here: on Wayland EGL's default
+        // interval of 1 would hold each swap until the compositor's next frame.
+        glfwSwapInterval(0);
         int width = 0;
         int height = 0;
         glfwGetFramebufferSize(FWindow, &width, &height);

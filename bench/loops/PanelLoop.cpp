@@ -16,15 +16,18 @@ public:
         Application->Initialize();
         Application->CreateForm(FForm);
         FForm->SetCaption("Frame loop: panel");
-        FForm->SetBounds(192, 107, 870, 640);
+        FForm->SetBounds(192, 107, BenchFormWidth, BenchFormHeight);
         FPanel = new TOpenGlPanel(FForm);
         FPanel->SetParent(FForm);
-        FPanel->SetBounds(116, 52, BenchFrameWidth, BenchFrameHeight);
+        FPanel->SetBounds(BenchPanelPlace.Left, BenchPanelPlace.Top, BenchFrameWidth, BenchFrameHeight);
         FPanel->glDraw = TNotifyEvent(this, &TPanelLoop::Draw);
+        // As fast as it can, as every loop here: the driver's default is 1
+        // where the swap waits for the compositor (EGL on Wayland).
+        FPanel->SwapInterval = 0;
         FForm->OnShow = TNotifyEvent(this, &TPanelLoop::FormShow);
         FForm->Show();
         if (!FPanel->RenderingContext())
-            throw std::runtime_error("the panel got no rendering context (is GLX available on $DISPLAY?)");
+            throw std::runtime_error("the panel got no rendering context (has the window system GL: GLX on $DISPLAY, EGL on Wayland?)");
     }
     ~TPanelLoop() override
     {

@@ -1,6 +1,7 @@
 // The off-screen loop a program without any toolkit writes where there is
 // no display: Mesa's EGL on its surfaceless platform, desktop GL in a
 // pbuffer of the frame's size, the frame drawn, the buffers swapped.
+#include "BenchEglConfig.h"
 #include "BenchFrame.h"
 #include "BenchLoop.h"
 
@@ -23,7 +24,7 @@ public:
         FDisplay = platformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         if (FDisplay == EGL_NO_DISPLAY || !eglInitialize(FDisplay, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_API))
             throw std::runtime_error("no desktop GL on EGL's surfaceless platform");
-        EGLConfig config = ExactConfig();
+        EGLConfig config = ExactBenchConfig(FDisplay, EGL_PBUFFER_BIT);
         if (!config)
             throw std::runtime_error("no 8-bit RGB pbuffer configuration with a 24-bit depth buffer");
         const EGLint size[] = { EGL_WIDTH, BenchFrameWidth, EGL_HEIGHT, BenchFrameHeight, EGL_NONE };
@@ -55,34 +56,6 @@ public:
     void WaitFor(double seconds) override { std::this_thread::sleep_until(BenchAfter(seconds)); }
 
 private:
-    // The first of EGL's configurations in its own order (the order the
-    // panel's chooser takes the first of equals from; EGL's chooser puts the
-    // deepest colour first) that has what a window of the usual screen has:
-    // 8 bits a colour channel, no alpha, 24 depth bits, no stencil, one sample.
-    EGLConfig ExactConfig() const
-    {
-        EGLConfig configs[512];
-        EGLint count = 0;
-        if (!eglGetConfigs(FDisplay, configs, 512, &count))
-            return nullptr;
-        const EGLint exact[][2] = { { EGL_RED_SIZE, 8 }, { EGL_GREEN_SIZE, 8 }, { EGL_BLUE_SIZE, 8 },
-            { EGL_ALPHA_SIZE, 0 }, { EGL_DEPTH_SIZE, 24 }, { EGL_STENCIL_SIZE, 0 }, { EGL_SAMPLES, 0 } };
-        for (EGLint i = 0; i < count; ++i) {
-            EGLint surfaces = 0;
-            EGLint apis = 0;
-            bool fits = eglGetConfigAttrib(FDisplay, configs[i], EGL_SURFACE_TYPE, &surfaces)
-                && eglGetConfigAttrib(FDisplay, configs[i], EGL_RENDERABLE_TYPE, &apis) && (surfaces & EGL_PBUFFER_BIT)
-                && (apis & EGL_OPENGL_BIT);
-            for (const auto& [attribute, wanted] : exact) {
-                EGLint value = -1;
-                fits = fits && eglGetConfigAttrib(FDisplay, configs[i], attribute, &value) && value == wanted;
-            }
-            if (fits)
-                return configs[i];
-        }
-        return nullptr;
-    }
-
     EGLDisplay FDisplay = EGL_NO_DISPLAY;
     EGLSurface FSurface = EGL_NO_SURFACE;
     EGLContext FContext = EGL_NO_CONTEXT;
