@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 void TWaylandWindowSystem::Enqueue(TEventKind kind, TWaylandWindow* window, TDelivery deliver)
@@ -75,10 +76,40 @@ void TWaylandWindowSystem::Flush()
 }
 
 // The wake pipe is left to the next wait: a wake with no one waiting ends it.
-void TWaylandWindowSystem::ReadAvailable() { PollOnce(0, false); }
+//
+// This runs once a frame of a rendering panel, so it asks the socket how
+// much waits (FIONREAD) rather than polling it: poll is a cancellation point,
+// about 50 instructions once libdecor's plugin has started threads, the
+// ioctl a few. What EGL's reads of the socket for its own queue left on the
+// default queue is dispatched first. A hung-up socket has nothing to read,
+// so a poll every HangUpCheckPasses passes notices a lost connection where
+// no request fails to send (a rendering panel's next swap does).
+void TWaylandWindowSystem::ReadAvailable()
+{
+    if (wl_display_dispatch_pending(FDisplay) < 0)
+        ConnectionLost();
+    int waiting = 0;
+    if (ioctl(wl_display_get_fd(FDisplay), FIONREAD, &waiting) != 0)
+        ConnectionLostBecause(std::string("ioctl FIONREAD: ") + std::strerror(errno));
+    if (waiting > 0)
+        ReadWaiting();
+    else if (--FPassesToHangUpCheck <= 0)
+        PollOnce(0, false);
+}
+
+void TWaylandWindowSystem::ReadWaiting()
+{
+    while (wl_display_prepare_read(FDisplay) != 0)
+        if (wl_display_dispatch_pending(FDisplay) < 0)
+            ConnectionLost();
+    // Bytes wait: the read returns at once.
+    if (wl_display_read_events(FDisplay) < 0 || wl_display_dispatch_pending(FDisplay) < 0)
+        ConnectionLost();
+}
 
 void TWaylandWindowSystem::PollOnce(int timeoutMs, bool wakeToo)
 {
+    FPassesToHangUpCheck = HangUpCheckPasses;
     while (wl_display_prepare_read(FDisplay) != 0)
         if (wl_display_dispatch_pending(FDisplay) < 0)
             ConnectionLost();

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstring>
 #include <link.h>
+#include <utility>
+#include <vector>
 
 namespace {
 void OnFramesError(libdecor*, libdecor_error, const char* message)
@@ -40,35 +42,11 @@ void OnFrameCommit(libdecor_frame*, void* window)
     WaylandWindowSystem()->FrameCommitAsked(static_cast<TWaylandWindow*>(window));
 }
 
-// The frame's extent is known once its first state is committed, in answer
-// to its first configure: a frame made for that on a surface of its own,
-// never given a buffer (so never shown), tells how far the title bar
-// reaches above the content (24 with libdecor's cairo plugin, 0 without a
-// decorating plugin). One round trip, when the first top-level window is made.
-struct TTitleBarProbe {
-    const TLibdecorLibrary* Decor = nullptr;
-    bool Configured = false;
-    int Height = 0;
-};
-
-void OnProbeConfigure(libdecor_frame* frame, libdecor_configuration* configuration, void* data)
-{
-    auto& probe = *static_cast<TTitleBarProbe*>(data);
-    libdecor_state* state = probe.Decor->libdecor_state_new(64, 64);
-    probe.Decor->libdecor_frame_commit(frame, state, configuration);
-    probe.Decor->libdecor_state_free(state);
-    int x = 0;
-    int y = 0;
-    probe.Decor->libdecor_frame_translate_coordinate(frame, 0, 0, &x, &y);
-    probe.Height = std::max(0, y);
-    probe.Configured = true;
-}
-
-void OnProbeClose(libdecor_frame*, void*) {}
-void OnProbeCommit(libdecor_frame*, void*) {}
-
-libdecor_frame_interface ProbeListener = { OnProbeConfigure, OnProbeClose, OnProbeCommit, OnFrameDismissPopup, {}, {}, {}, {}, {},
-    {}, {}, {}, {}, {} };
+// How far libdecor's cairo plugin draws its title bar above the content,
+// in surface units: the client area a form has before its first configure,
+// when the layout is made. What the form's own frame says at that configure
+// corrects it (another plugin's title bar may differ).
+constexpr int CairoPluginTitleBarHeight = 24;
 
 // Whether libdecor loaded a plugin that draws frames: without one it falls
 // back on none, whose frames must not be asked their extent (libdecor 0.1
@@ -86,24 +64,6 @@ bool DecoratingPluginLoaded()
     return found;
 }
 
-int MeasureTitleBar(const TLibdecorLibrary& decor, libdecor* frames, wl_display* display, wl_compositor* compositor)
-{
-    if (!DecoratingPluginLoaded())
-        return 0;
-    TTitleBarProbe probe;
-    probe.Decor = &decor;
-    wl_surface* surface = wl_compositor_create_surface(compositor);
-    if (libdecor_frame* frame = decor.libdecor_decorate(frames, surface, &ProbeListener, &probe)) {
-        decor.libdecor_frame_map(frame);
-        for (int trip = 0; trip < 3 && !probe.Configured; ++trip)
-            if (wl_display_roundtrip(display) < 0)
-                break;
-        decor.libdecor_frame_unref(frame);
-    }
-    wl_surface_destroy(surface);
-    return probe.Height;
-}
-
 libdecor_frame_interface FrameListener = { OnFrameConfigure, OnFrameClose, OnFrameCommit, OnFrameDismissPopup, {}, {}, {}, {}, {},
     {}, {}, {}, {}, {} };
 }
@@ -119,7 +79,10 @@ bool TWaylandWindowSystem::OpenFrames()
     FFrames = decor->libdecor_new(FDisplay, &FramesListener);
     if (!FFrames)
         return false;
-    FTitleBarHeight = MeasureTitleBar(*decor, FFrames, FDisplay, FCompositor) * FScale;
+    // Without a decorating plugin there is no title bar, and its frames
+    // must not be asked their extent.
+    FTitleBarKnown = !DecoratingPluginLoaded();
+    FTitleBarHeight = FTitleBarKnown ? 0 : CairoPluginTitleBarHeight * FScale;
     return true;
 }
 
@@ -188,20 +151,51 @@ void TWaylandWindowSystem::FrameConfigured(TWaylandWindow* window, libdecor_conf
         window->Height = SaturatedSum(SaturatedInt(std::int64_t { height } * FScale), FTitleBarHeight);
     }
     CommitContentSize(window, configuration);
+    if (!FTitleBarKnown)
+        LearnTitleBarHeight(window);
     bool first = !window->Configured;
     window->Configured = true;
     MarkDirty(window);
     TSize after = ClientSizeOf(window);
     if (after != before) {
-        int left = window->Left;
-        int top = window->Top;
-        int outerWidth = window->Width;
-        int outerHeight = window->Height;
-        Enqueue(TEventKind::Own, window, [=](IWindowEventSink& sink) { sink.WindowConfigured(left, top, outerWidth, outerHeight); });
+        QueueConfigured(window);
         ClientSizeChanged(window, before);
     }
     if (first)
         QueuePaintsOfViewable(window);
+}
+
+void TWaylandWindowSystem::LearnTitleBarHeight(TWaylandWindow* configured)
+{
+    FTitleBarKnown = true;
+    int x = 0;
+    int y = 0;
+    LibdecorLibrary()->libdecor_frame_translate_coordinate(configured->Frame, 0, 0, &x, &y);
+    int height = SaturatedInt(std::int64_t { std::max(0, y) } * FScale);
+    if (height == FTitleBarHeight)
+        return;
+    // Every top-level window's client area was reckoned with the plugin's
+    // usual title bar: the configured one commits its content again, at the
+    // size it now has, and the others are told of their new client size.
+    std::vector<std::pair<TWaylandWindow*, TSize>> others;
+    for (const auto& [key, record] : FWindows)
+        if (record->TopLevel() && record.get() != configured)
+            others.emplace_back(record.get(), ClientSizeOf(record.get()));
+    FTitleBarHeight = height;
+    CommitContentSize(configured, nullptr);
+    for (const auto& [window, before] : others) {
+        QueueConfigured(window);
+        ClientSizeChanged(window, before);
+    }
+}
+
+void TWaylandWindowSystem::QueueConfigured(TWaylandWindow* window)
+{
+    int left = window->Left;
+    int top = window->Top;
+    int width = window->Width;
+    int height = window->Height;
+    Enqueue(TEventKind::Own, window, [=](IWindowEventSink& sink) { sink.WindowConfigured(left, top, width, height); });
 }
 
 void TWaylandWindowSystem::FrameCloseRequested(TWaylandWindow* window)

@@ -169,7 +169,12 @@ private:
     void CloseFrames();
     void ShowTopLevel(TWaylandWindow* window);
     void HideTopLevel(TWaylandWindow* window);
+    // configuration: the configure answered, or null for a size of our own.
     void CommitContentSize(TWaylandWindow* window, libdecor_configuration* configuration);
+    // The title bar's height from the first frame configured.
+    void LearnTitleBarHeight(TWaylandWindow* configured);
+    // The window's sink hears of its outer geometry as it now is.
+    void QueueConfigured(TWaylandWindow* window);
     int FrameHeight() const { return FTitleBarHeight; }
 
     // Paints, commits and viewability (WaylandPaints.cpp).
@@ -201,6 +206,8 @@ private:
     void Flush();
     // What the socket has, read without waiting; the listeners queue it.
     void ReadAvailable();
+    // Reads and dispatches what the socket is known to hold.
+    void ReadWaiting();
     // Waits for the display (and the wake pipe when wakeToo), at most
     // timeoutMs (-1: for ever), and dispatches what came to the listeners.
     void PollOnce(int timeoutMs, bool wakeToo);
@@ -234,8 +241,12 @@ private:
     libdecor* FFrames = nullptr; // opened with the first top-level window
     bool FFramesTried = false;
     int FTitleBarHeight = 0; // pixels the frame adds above the client area
+    bool FTitleBarKnown = false; // from a configured frame, or no plugin to draw one
     bool FWoken = false;
     bool FUnsent = false; // the socket was full at the last flush
+    // Passes of ReadAvailable left before it polls (see there).
+    static constexpr int HangUpCheckPasses = 64;
+    int FPassesToHangUpCheck = HangUpCheckPasses;
     TWaylandWindow* FMessageWindow = nullptr; // a modal message window waits
 };
 
