@@ -88,8 +88,15 @@ bool TWaylandWindowSystem::OpenFrames()
 
 void TWaylandWindowSystem::CloseFrames()
 {
-    if (FFrames)
-        LibdecorLibrary()->libdecor_unref(FFrames);
+    if (!FFrames)
+        return;
+    // The plugin binds its globals when the compositor answers the sync it
+    // sent from libdecor_new, and its release destroys them unchecked: with
+    // no frame configured yet (a program ending before its first form was
+    // shown) that answer may not have been read.
+    if (!FTitleBarKnown)
+        wl_display_roundtrip(FDisplay);
+    LibdecorLibrary()->libdecor_unref(FFrames);
     FFrames = nullptr;
 }
 
