@@ -491,6 +491,28 @@ TEST_F(WaylandWindowSystem, LostCompositorEndsTheProgramWithAMessageNamingTheDis
         ::testing::ExitedWithCode(1), expected);
 }
 
+// A rendering panel's loop never sleeps: between frames it only asks
+// whether events wait, and sends nothing of its own here.
+TEST_F(WaylandWindowSystem, LostCompositorIsNoticedByALoopThatOnlyAsksWhetherEventsWait)
+{
+    TRecordingSink sink;
+    HWND form = MakeTopLevel(sink, 300, 200, 0xF0F0F0, "Busy");
+    FWs->ShowWindow(form, true);
+    ASSERT_TRUE(ShownTopLevel("Busy"));
+    const std::string expected = "Lost the connection to the Wayland compositor on display '" + FServer.SocketName() + "'";
+    EXPECT_EXIT(
+        {
+            FServer.Kill();
+            for (auto end = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < end;) {
+                while (FWs->EventsPending())
+                    FWs->DispatchNextEvent();
+                std::this_thread::sleep_for(1ms);
+            }
+            std::_Exit(2);
+        },
+        ::testing::ExitedWithCode(1), expected);
+}
+
 // On weston's x11-backend, whose seat reaches the frame: the user's hand.
 class TX11Rig {
 protected:
