@@ -68,7 +68,10 @@ void TWaylandWindowSystem::DispatchNextEvent()
 
 void TWaylandWindowSystem::Flush()
 {
-    CommitDirtyWindows();
+    // Tested here, on the frame path, so that a frame with nothing to commit
+    // calls nothing.
+    if (!FDirty.empty())
+        CommitDirtyWindows();
     // What a full socket (EAGAIN) did not take is sent once it can take more.
     FUnsent = wl_display_flush(FDisplay) < 0;
     if (FUnsent && errno != EAGAIN)
