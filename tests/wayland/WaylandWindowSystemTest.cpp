@@ -132,6 +132,24 @@ protected:
     {
         return WaitUntil(done, limit, [this] { Pump(); });
     }
+    // Kills the compositor while a form is shown and turns the loop as
+    // `turn` does for at most 5 s: the program must end with the message.
+    void ExpectLostCompositorEndsTheProgram(const std::function<void()>& turn)
+    {
+        TRecordingSink sink;
+        HWND form = MakeTopLevel(sink, 300, 200, 0xF0F0F0, "Lost");
+        FWs->ShowWindow(form, true);
+        ASSERT_TRUE(ShownTopLevel("Lost"));
+        const std::string expected = "Lost the connection to the Wayland compositor on display '" + FServer.SocketName() + "'";
+        EXPECT_EXIT(
+            {
+                FServer.Kill();
+                for (auto end = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < end;)
+                    turn();
+                std::_Exit(2);
+            },
+            ::testing::ExitedWithCode(1), expected);
+    }
     // Our top-level's view once the compositor shows it.
     std::optional<TWestonView> ShownTopLevel(const std::string& title)
     {
@@ -475,42 +493,19 @@ TEST_F(WaylandWindowSystem, MessageWindowReturnsAtOnceWhereNoSeatCouldDismissIt)
 
 TEST_F(WaylandWindowSystem, LostCompositorEndsTheProgramWithAMessageNamingTheDisplay)
 {
-    TRecordingSink sink;
-    HWND form = MakeTopLevel(sink, 300, 200, 0xF0F0F0, "Lost");
-    FWs->ShowWindow(form, true);
-    ASSERT_TRUE(ShownTopLevel("Lost"));
-    const std::string expected = "Lost the connection to the Wayland compositor on display '" + FServer.SocketName() + "'";
-    EXPECT_EXIT(
-        {
-            FServer.Kill();
-            // The loop sleeps on the display: it must wake to the loss and end.
-            for (int turn = 0; turn < 500; ++turn)
-                Pump();
-            std::_Exit(2);
-        },
-        ::testing::ExitedWithCode(1), expected);
+    // The loop sleeps on the display: it must wake to the loss and end.
+    ExpectLostCompositorEndsTheProgram([this] { Pump(); });
 }
 
 // A rendering panel's loop never sleeps: between frames it only asks
 // whether events wait, and sends nothing of its own here.
 TEST_F(WaylandWindowSystem, LostCompositorIsNoticedByALoopThatOnlyAsksWhetherEventsWait)
 {
-    TRecordingSink sink;
-    HWND form = MakeTopLevel(sink, 300, 200, 0xF0F0F0, "Busy");
-    FWs->ShowWindow(form, true);
-    ASSERT_TRUE(ShownTopLevel("Busy"));
-    const std::string expected = "Lost the connection to the Wayland compositor on display '" + FServer.SocketName() + "'";
-    EXPECT_EXIT(
-        {
-            FServer.Kill();
-            for (auto end = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < end;) {
-                while (FWs->EventsPending())
-                    FWs->DispatchNextEvent();
-                std::this_thread::sleep_for(1ms);
-            }
-            std::_Exit(2);
-        },
-        ::testing::ExitedWithCode(1), expected);
+    ExpectLostCompositorEndsTheProgram([this] {
+        while (FWs->EventsPending())
+            FWs->DispatchNextEvent();
+        std::this_thread::sleep_for(1ms);
+    });
 }
 
 // On weston's x11-backend, whose seat reaches the frame: the user's hand.
