@@ -53,7 +53,8 @@ int TWaylandWindowSystem::EventsPending()
     Flush();
     FInput->RunDueTimers();
     ReadAvailable();
-    return static_cast<int>(FQueue.size());
+    // A deque's size takes some arithmetic; most frames find it empty.
+    return FQueue.empty() ? 0 : static_cast<int>(FQueue.size());
 }
 
 void TWaylandWindowSystem::DispatchNextEvent()
