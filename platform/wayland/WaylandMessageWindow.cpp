@@ -27,7 +27,10 @@ void TWaylandWindowSystem::ShowMessageWindow(const std::string& title, const std
     ReleaseCapture();
     TMessageLayout layout = LayOutMessage(*this, text);
     TWindowParams params = MessageWindowParams(layout, title);
-    // The frame's title bar comes on top of the client area.
+    // The frame's title bar comes on top of the client area; its height is
+    // known once the frames are opened (the message may be the first
+    // top-level window).
+    OpenFrames();
     params.Height = SaturatedSum(layout.Height, FTitleBarHeight);
 
     bool dismissed = false;
