@@ -20,6 +20,10 @@ start_xvfb() {
         rm -f "$fifo"
         if [ -n "$ready" ]; then
             export DISPLAY=":$ready"
+            # A desktop's compositor would take the programs' windows from
+            # this server (Wayland is chosen where WAYLAND_DISPLAY answers);
+            # the Wayland suites start weston servers of their own.
+            unset WAYLAND_DISPLAY
             rm -f "$fifo.log"
             echo "Xvfb running on $DISPLAY (pid $xvfb_pid)"
             return 0
